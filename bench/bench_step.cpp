@@ -1,0 +1,26 @@
+// Step rate of generated gate circuits: the figure of merit.
+#include <benchmark/benchmark.h>
+
+#include "core/project_file.h"
+#include "core/runner.h"
+#include "tools/circuit_gen.h"
+
+using namespace telvarin;
+
+namespace {
+
+void StepGateChain(benchmark::State& state) {
+  const int gates = static_cast<int>(state.range(0));
+  Project project;
+  gen::BuildGateChain(project.Root, gates, 1, true);
+  project.Root.Prepare();
+  for (auto _ : state) project.Root.Step();
+  state.counters["steps_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["ns_per_component"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * gates, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(StepGateChain)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,138 @@
+// Logic gates, fixed levels and the digital bus driver.
+#pragma once
+
+#include "core/dialog_seam.h"
+#include "core/grundbt.h"
+
+namespace telvarin {
+
+// The input-count dialog shared by the multi-input gates.
+struct InputCountDialog : DialogModel {
+  std::string_view DialogClass() const override { return "TE_Anz_dlg"; }
+  int32_t Inputs = 2;  // 2 to 16
+};
+
+// The channel dialog shared with the analog multiplexers.
+struct ChannelDialog : DialogModel {
+  std::string_view DialogClass() const override { return "TAnalogMux_dlg"; }
+  int HelpTopic() const override { return 18455; }
+  int32_t Channels = 8;  // 2, 4, 8 or 16
+};
+
+// Width of a bus driver or analog multiplexer from its input count
+// (channels + 1): 3, 5 and 17 inputs give 2, 4 and 16; anything else 8.
+int32_t ChannelsFromInputs(int32_t inputs);
+
+// How a gate combines its inputs.
+enum class GateOp { And, Or, Exor };
+
+// The work of a gate on prepared pin data. Fixed > 0 is the input count
+// known when the kernel was chosen (a loop with a known trip count).
+template <GateOp Op, bool Negated, int Fixed = 0>
+void GateKernel(const RunEntry& e) {
+  const int32_t n = Fixed > 0 ? Fixed : e.Inputs;
+  // Every input is combined without early exit: an exit on the first
+  // decisive input is a data-dependent branch, dearer than the reads.
+  bool acc = Op == GateOp::And;
+  for (int32_t i = 0; i < n; ++i) {
+    const bool v = ReadLogic(e.In[i]);
+    if constexpr (Op == GateOp::And)
+      acc &= v;
+    else if constexpr (Op == GateOp::Or)
+      acc |= v;
+    else
+      acc ^= v;  // parity, not "exactly one"
+  }
+  WriteLogic(e.Out[0], acc != Negated);
+}
+
+// A gate with 2 to 16 inputs and one output.
+class TMultiGate : public TGrundBT {
+ public:
+  TMultiGate();
+  bool AcceptsPinCounts(int32_t inputs, int32_t outputs) const override;
+  void NameInputs() override;
+  void NameOutputs() override;
+  void EditProperties() override;
+};
+
+template <GateOp Op, bool Negated>
+class TGate : public TMultiGate {
+ public:
+  RunKernel Kernel() const override {
+    return InputCount == 2 ? GateKernel<Op, Negated, 2> : GateKernel<Op, Negated>;
+  }
+  void Calculate() override { Kernel()(SelfEntry()); }
+};
+
+class TBTAnd : public TGate<GateOp::And, false> {
+ public:
+  TBTAnd();
+  const char* ClassName() const override { return "TBTAnd"; }
+};
+
+class TBTNand : public TGate<GateOp::And, true> {
+ public:
+  TBTNand();
+  const char* ClassName() const override { return "TBTNand"; }
+};
+
+class TBTOr : public TGate<GateOp::Or, false> {
+ public:
+  TBTOr();
+  const char* ClassName() const override { return "TBTOr"; }
+};
+
+class TBTNor : public TGate<GateOp::Or, true> {
+ public:
+  TBTNor();
+  const char* ClassName() const override { return "TBTNor"; }
+};
+
+class TBTExor : public TGate<GateOp::Exor, false> {
+ public:
+  TBTExor();
+  const char* ClassName() const override { return "TBTExor"; }
+};
+
+class TBTInverter : public TGrundBT {
+ public:
+  TBTInverter();
+  const char* ClassName() const override { return "TBTInverter"; }
+  RunKernel Kernel() const override;
+  void NameInputs() override;
+  void NameOutputs() override;
+  void Calculate() override;
+};
+
+class TBTVcc : public TGrundBT {
+ public:
+  TBTVcc();
+  const char* ClassName() const override { return "TBTVcc"; }
+  void NameOutputs() override;
+  void ResetState() override;
+};
+
+class TBTMasse : public TGrundBT {
+ public:
+  TBTMasse();
+  const char* ClassName() const override { return "TBTMasse"; }
+  void NameOutputs() override;
+  void ResetState() override;
+};
+
+class TBTBustreiber : public TGrundBT {
+ public:
+  TBTBustreiber();
+  const char* ClassName() const override { return "TBTBustreiber"; }
+  bool AcceptsPinCounts(int32_t inputs, int32_t outputs) const override;
+  void NameInputs() override;
+  void NameOutputs() override;
+  void Calculate() override;
+  void ResetState() override;
+  void EditProperties() override;
+  int32_t Channels() const { return OutputCount; }
+  void SetChannels(int32_t n);
+};
+
+}  // namespace telvarin

@@ -1,0 +1,157 @@
+#include "core/bt_makro.h"
+
+#include "core/bt_pin.h"
+#include "core/language.h"
+#include "core/schaltung.h"
+
+namespace telvarin {
+
+TMakro::TMakro() {
+  Kind = kKindMacro;
+  IsMacro = true;
+  HasPropertiesDialog = true;
+  DisplayName = Tr("Makro", "Macro");
+  HelpContext = 13010;
+}
+
+TMakro::~TMakro() = default;
+
+void TMakro::SetInnerCircuit(std::unique_ptr<TPlatine> circuit) { inner_ = std::move(circuit); }
+
+std::string TMakro::PageCaption() const { return "Makro " + std::to_string(Number) + ": " + MacroName.str(); }
+
+void TMakro::SaveData(TWriter& w) const {
+  TIOBauteil::SaveData(w);
+  w.WriteString(MacroName.str());
+  if (OnSaveBody) OnSaveBody(this, w);
+}
+
+void TMakro::LoadData(TReader& r, int version) {
+  TIOBauteil::LoadData(r, version);
+  MacroName = r.ReadString();
+  if (!OnLoadBody) throw StreamError(kErrReadError);  // a macro record always has a body
+  OnLoadBody(this, r, version);
+}
+
+void TMakro::EditProperties() {}
+
+void SetPinTotal(TMakro& macro, int32_t n) {
+  macro.PinTotal = n + (n & 1);
+  macro.SetInputCount(macro.PinTotal / 2);
+  macro.SetOutputCount(macro.PinTotal / 2);
+}
+
+void SetPinLabel(TMakro& macro, int32_t k, std::string_view name) {
+  if (k < 1) return;
+  TPin* pin = nullptr;
+  if (k <= macro.InputCount)
+    pin = &macro.InputPins[k - 1];
+  else if (k - macro.InputCount <= macro.OutputCount)
+    pin = &macro.OutputPins[k - macro.InputCount - 1];
+  if (pin) pin->Label = name;
+}
+
+void RelabelMacro(TMakro& macro) {
+  const TPlatine* inner = macro.InnerCircuit();
+  if (!inner) return;
+  // One pass over the inner circuit: the first pin name found per number.
+  std::vector<const TBTPin*> byNumber;
+  int32_t count = 0;
+  for (const auto& o : inner->Objects) {
+    if (!o->IsMacroPin) continue;
+    ++count;
+    const auto& pin = static_cast<const TBTPin&>(*o);
+    if (pin.Number < 1) continue;
+    if (static_cast<size_t>(pin.Number) >= byNumber.size()) byNumber.resize(pin.Number + 1, nullptr);
+    if (!byNumber[pin.Number]) byNumber[pin.Number] = &pin;
+  }
+  SetPinTotal(macro, count);
+  for (int32_t k = 1; k <= macro.PinTotal; ++k) {
+    const bool known = static_cast<size_t>(k) < byNumber.size() && byNumber[k];
+    SetPinLabel(macro, k, known ? byNumber[k]->PinName.str() : std::string());
+  }
+}
+
+TMakro* AddMacro(TPlatine& parent, std::string_view name) {
+  auto macro = std::make_unique<TMakro>();
+  macro->MacroName = name;
+  macro->Page = parent.Host().CreateMacroPage(*macro);
+  auto inner = std::make_unique<TPlatine>(&parent.Host());
+  inner->ParentCircuit = &parent;
+  inner->Root = parent.Root;
+  inner->OwnerMacro = macro.get();
+  macro->SetInnerCircuit(std::move(inner));
+  return parent.Add(std::move(macro));
+}
+
+// ---- the macro body in the circuit stream -----------------------------------
+
+void CircuitHost::WriteMacroBody(const TMakro& macro, TWriter& w) {
+  const MacroPage& page = *macro.Page;
+  w.WriteInteger(-2);
+  w.WriteInteger(page.ZOrderNo);
+  w.WriteBoolean(page.BisteTransparent);
+  w.WriteInteger(page.Left);
+  w.WriteInteger(page.Top);
+  w.WriteInteger(page.Width);
+  w.WriteInteger(page.Height);
+  w.WriteInteger(page.FrontplattenNR);
+  macro.InnerCircuit()->SaveCircuit(w, false);
+  page.WritePageData(w);
+}
+
+std::unique_ptr<MacroPage> CircuitHost::CreateMacroPage(TMakro& macro) { return std::make_unique<MacroPage>(); }
+
+void CircuitHost::ReadMacroBody(TMakro& macro, TPlatine& parent, TReader& r, int version, bool fromFile) {
+  if (parent.Depth() + 1 > kMaxMacroDepth)
+    throw StreamError(Tr("Makros sind zu tief verschachtelt (mehr als 64 Ebenen)",
+                         "Macros are nested too deeply (more than 64 levels)"));
+
+  // The page's place on its parent page comes first, in one of three layouts.
+  MacroPage geometry;
+  bool stacking = false;
+  const int32_t marker = r.ReadInteger();
+  if (marker == -2 || marker == -1) {
+    stacking = true;
+    geometry.ZOrderNo = r.ReadInteger();
+    geometry.BisteTransparent = r.ReadBoolean();
+    geometry.Left = r.ReadInteger();
+  } else {
+    geometry.Left = marker;  // oldest layout: the first value is the left edge
+  }
+  geometry.Top = r.ReadInteger();
+  geometry.Width = r.ReadInteger();
+  geometry.Height = r.ReadInteger();
+  if (marker == -2) geometry.FrontplattenNR = r.ReadInteger();
+
+  macro.Page = CreateMacroPage(macro);
+  auto inner = std::make_unique<TPlatine>(this);
+  inner->ParentCircuit = &parent;
+  inner->Root = parent.Root;
+  inner->OwnerMacro = &macro;
+  TPlatine& circuit = *inner;
+  macro.SetInnerCircuit(std::move(inner));
+
+  circuit.LoadCircuit(r, version, false, fromFile);
+  macro.Page->ReadPageData(r, version);
+  circuit.TidyAll();
+  RelabelMacro(macro);
+
+  MacroPage& page = *macro.Page;
+  page.IsVisible = page.ElementCount() > 0;
+  page.Left = geometry.Left;
+  page.Top = geometry.Top;
+  page.Width = geometry.Width;
+  page.Height = geometry.Height;
+  if (stacking) {
+    page.ZOrderNo = geometry.ZOrderNo;
+    page.BisteTransparent = geometry.BisteTransparent;
+    if (fromFile) page.FrontplattenNR = geometry.FrontplattenNR;
+  }
+}
+
+void CircuitHost::MacroPlaced(TMakro& macro) {
+  if (macro.Page) macro.Page->ElementName = macro.PageCaption();
+}
+
+}  // namespace telvarin

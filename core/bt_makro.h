@@ -1,0 +1,65 @@
+// TMakro: the symbol of a sub-circuit. Its inner circuit is an ordinary sheet
+// holding components, wires and macro pins (TBTPin).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/iobt.h"
+#include "core/macro_page.h"
+
+namespace telvarin {
+
+class TPlatine;
+
+class TMakro : public TIOBauteil {
+ public:
+  TMakro();
+  ~TMakro() override;
+  const char* ClassName() const override { return "TMakro"; }
+
+  bool AcceptsPinCounts(int32_t inputs, int32_t outputs) const override { return true; }
+  void SaveData(TWriter& w) const override;
+  void LoadData(TReader& r, int version) override;
+  void EditProperties() override;
+
+  // The inner circuit, owned by the macro. Always present once built.
+  TPlatine* InnerCircuit() const { return inner_.get(); }
+  void SetInnerCircuit(std::unique_ptr<TPlatine> circuit);
+
+  int32_t PinTotal = 0;
+  ShortString<10> MacroName;
+  std::vector<const ValueCell*> InnerInputSources;
+  std::vector<const ValueCell*> InnerOutputSources;
+  std::string FilePath;
+  // The macro's front-panel page (kept even while the panel is not shown).
+  std::unique_ptr<MacroPage> Page;
+  MacroPage* ParentPage = nullptr;
+
+  std::function<void(TMakro*)> OnNameChanged;
+  std::function<void(TMakro*, TReader&, int)> OnLoadBody;
+  std::function<void(const TMakro*, TWriter&)> OnSaveBody;
+
+  // The caption of the macro's page: "Makro " + number + ": " + name.
+  std::string PageCaption() const;
+
+ private:
+  std::unique_ptr<TPlatine> inner_;
+};
+
+// Pin totals of a macro and their labels.
+void SetPinTotal(TMakro& macro, int32_t n);
+void SetPinLabel(TMakro& macro, int32_t k, std::string_view name);
+// Pin total and labels again from the macro pins of the inner circuit.
+void RelabelMacro(TMakro& macro);
+
+// A new, empty macro on a sheet: inner circuit and page ready, no pins yet
+// (macro pins added to its inner circuit give it pins).
+TMakro* AddMacro(TPlatine& parent, std::string_view name);
+
+// Macros nest at most this deep; a file nesting deeper is refused.
+inline constexpr int kMaxMacroDepth = 64;
+
+}  // namespace telvarin

@@ -1,0 +1,47 @@
+#include "core/bt_pin.h"
+
+#include "core/language.h"
+#include "core/registry.h"
+#include "core/schaltung.h"
+
+namespace telvarin {
+
+TBTPin::TBTPin() {
+  IsMacroPin = true;
+  HasPropertiesDialog = true;
+  Prefix = "Pin";
+  DisplayName = Tr("Pin (Makros)", "Macro pin");
+  HelpContext = 18520;
+  SetInputCount(1);
+  SetOutputCount(0);
+}
+
+void TBTPin::NameInputs() {
+  for (TPin& p : InputPins) p.Label = "";
+}
+
+void TBTPin::SaveData(TWriter& w) const {
+  TGrundBT::SaveData(w);
+  w.WriteString(PinName.str());
+}
+
+void TBTPin::LoadData(TReader& r, int version) {
+  TGrundBT::LoadData(r, version);
+  PinName = r.ReadString();
+}
+
+void TBTPin::EditProperties() {}
+
+std::string PinName(const TPlatine& circuit, int32_t k) {
+  for (const auto& o : circuit.Objects)
+    if (o->IsMacroPin && static_cast<const TBTPin&>(*o).Number == k) return static_cast<const TBTPin&>(*o).PinName.str();
+  return {};
+}
+
+int32_t PinCount(const TPlatine& circuit) {
+  int32_t n = 0;
+  for (const auto& o : circuit.Objects) n += o->IsMacroPin ? 1 : 0;
+  return n;
+}
+
+}  // namespace telvarin

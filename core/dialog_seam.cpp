@@ -1,0 +1,12 @@
+#include "core/dialog_seam.h"
+
+namespace telvarin {
+
+namespace {
+DialogHost* g_host = nullptr;
+}
+
+DialogHost* GetDialogHost() { return g_host; }
+void SetDialogHost(DialogHost* host) { g_host = host; }
+
+}  // namespace telvarin

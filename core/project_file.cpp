@@ -1,0 +1,67 @@
+#include "core/project_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace telvarin {
+
+std::vector<uint8_t> FileHeader() { return {2, 0x3E, 0xBC, static_cast<uint8_t>(kFormatVersion), 0}; }
+
+void LoadProjectBytes(const std::vector<uint8_t>& bytes, Project& project) {
+  TReader r(bytes);
+  // The header is not validated: only its version byte is used.
+  uint8_t header[5];
+  r.Read(header, sizeof header);
+  project.Version = header[3];
+  project.Root.LoadCircuit(r, project.Version);
+  project.Panel.MainPage.ReadPageData(r, project.Version);
+  project.Panel.ReadWindowRecord(r, project.Version);
+  project.Root.TidyAll();
+  project.Root.SelectAll(false);
+}
+
+std::vector<uint8_t> SaveProjectBytes(const Project& project) {
+  TWriter w;
+  const std::vector<uint8_t> header = FileHeader();
+  w.Write(header.data(), header.size());
+  project.Root.SaveCircuit(w, false);
+  project.Panel.MainPage.WritePageData(w);
+  project.Panel.WriteWindowRecord(w);
+  return w.Take();
+}
+
+void LoadProject(const std::string& path, Project& project) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw FileError(path, std::strerror(errno));
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw FileError(path, std::strerror(errno));
+  try {
+    LoadProjectBytes(bytes, project);
+  } catch (const StreamError& e) {
+    throw FileError(path, e.what());
+  }
+}
+
+void SaveProject(const std::string& path, const Project& project) {
+  const std::vector<uint8_t> bytes = SaveProjectBytes(project);
+  // Written beside the target and renamed over it, so that a failed write
+  // never leaves a half file under the project's name.
+  const std::string temp = path + ".part";
+  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) throw FileError(path, std::strerror(errno));
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0 &&
+                  fsync(fileno(f)) == 0;
+  const int err = errno;
+  std::fclose(f);
+  if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
+    const int e = ok ? errno : err;
+    std::remove(temp.c_str());
+    throw FileError(path, std::strerror(e));
+  }
+}
+
+}  // namespace telvarin

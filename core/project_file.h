@@ -1,0 +1,47 @@
+// Project (".prj") and macro (".mak") files: header, circuit stream, the
+// page data of the front panel, the front panel's window record.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/schaltung.h"
+#include "frontpanel/panel_model.h"
+
+namespace telvarin {
+
+inline constexpr int kFormatVersion = 3;
+
+// The five header bytes: edition 2, signature 0xBC3E, version, 0.
+std::vector<uint8_t> FileHeader();
+
+// A project in memory: the root circuit and what the front panel stores.
+struct Project {
+  explicit Project(CircuitHost* host = nullptr) : Root(host) {}
+  TPlatine Root;
+  FrontPanelModel Panel;
+  int Version = kFormatVersion;  // format version of the file it came from
+};
+
+// A load or save that failed: the file and the reason (the reader's text).
+class FileError : public std::runtime_error {
+ public:
+  FileError(std::string file, std::string reason)
+      : std::runtime_error(file + ": " + reason), File(std::move(file)), Reason(std::move(reason)) {}
+  std::string File;
+  std::string Reason;
+};
+
+// Reads a project or macro file into an empty project. On failure what was
+// read stays in the project and a FileError names the reason.
+void LoadProject(const std::string& path, Project& project);
+void LoadProjectBytes(const std::vector<uint8_t>& bytes, Project& project);
+
+// Writes the project in the newest format. The file is replaced only once
+// it is complete.
+void SaveProject(const std::string& path, const Project& project);
+std::vector<uint8_t> SaveProjectBytes(const Project& project);
+
+}  // namespace telvarin

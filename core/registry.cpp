@@ -1,0 +1,58 @@
+#include "core/registry.h"
+
+#include "core/bt_makro.h"
+#include "core/bt_pin.h"
+#include "core/grundbt.h"
+#include "core/segment.h"
+#include "core/stream.h"
+#include "core/text.h"
+
+namespace telvarin {
+
+ClassRegistry& ClassRegistry::Instance() {
+  static ClassRegistry registry;
+  return registry;
+}
+
+ClassRegistry::ClassRegistry() {
+  // The base classes and the sheet's own objects; components register
+  // themselves next to their classes.
+  auto add = [this](auto tag) {
+    using T = typename decltype(tag)::type;
+    Register(T().ClassName(), [] { return std::make_unique<T>(); });
+  };
+  add(std::type_identity<TBauteil>{});
+  add(std::type_identity<TIOBauteil>{});
+  add(std::type_identity<TSegment>{});
+  add(std::type_identity<TGrundBT>{});
+  add(std::type_identity<TText>{});
+  add(std::type_identity<TMakro>{});
+  add(std::type_identity<TBTPin>{});
+}
+
+const ClassRegistry::Entry* ClassRegistry::Find(std::string_view name) const {
+  const auto it = index_.find(std::string(name));
+  return it == index_.end() ? nullptr : &entries_[it->second];
+}
+
+void ClassRegistry::Register(std::string name, Factory factory) {
+  if (Find(name)) return;
+  index_.emplace(name, entries_.size());
+  entries_.push_back({std::move(name), std::move(factory)});
+}
+
+bool ClassRegistry::Contains(std::string_view name) const { return Find(name) != nullptr; }
+
+std::unique_ptr<TBauteil> ClassRegistry::Create(std::string_view name) const {
+  const Entry* e = Find(name);
+  if (!e) throw StreamError(ClassNotFoundMessage(name));
+  return e->Create();
+}
+
+std::vector<std::string> ClassRegistry::Names() const {
+  std::vector<std::string> names;
+  for (const Entry& e : entries_) names.push_back(e.Name);
+  return names;
+}
+
+}  // namespace telvarin

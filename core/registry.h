@@ -1,0 +1,49 @@
+// The class registry: every class that can stand in a circuit stream is
+// registered under its class name and created from the stored name.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/bauteil.h"
+
+namespace telvarin {
+
+class ClassRegistry {
+ public:
+  using Factory = std::function<std::unique_ptr<TBauteil>()>;
+
+  static ClassRegistry& Instance();
+
+  void Register(std::string name, Factory factory);
+  bool Contains(std::string_view name) const;
+  // Creates an instance; an unknown name raises "Klasse %s nicht gefunden".
+  std::unique_ptr<TBauteil> Create(std::string_view name) const;
+  // Every registered name, in registration order.
+  std::vector<std::string> Names() const;
+
+ private:
+  ClassRegistry();
+  struct Entry {
+    std::string Name;
+    Factory Create;
+  };
+  const Entry* Find(std::string_view name) const;
+  std::vector<Entry> entries_;
+  std::unordered_map<std::string, std::size_t> index_;
+};
+
+// Registers T under the name its ClassName() returns. Used as a namespace-scope
+// object next to the class: `static const RegisterClass<TBTAnd> reg;`
+template <typename T>
+struct RegisterClass {
+  RegisterClass() {
+    ClassRegistry::Instance().Register(T().ClassName(), [] { return std::make_unique<T>(); });
+  }
+};
+
+}  // namespace telvarin

@@ -1,0 +1,83 @@
+#include "core/runner.h"
+
+#include <cstdio>
+
+#include "core/clock_service.h"
+#include "core/schaltung.h"
+
+namespace telvarin {
+
+std::string RateText(int32_t steps, char decimalSeparator) {
+  char buf[32];
+  if (steps < 10000) {
+    std::snprintf(buf, sizeof buf, "%d Hz", steps);
+  } else {
+    std::snprintf(buf, sizeof buf, "%.1f kHz", steps / 1000.0);
+    for (char* c = buf; *c; ++c)
+      if (*c == '.') *c = decimalSeparator;
+  }
+  return buf;
+}
+
+void SimulationRunner::SetTickSource(TickSource source, int64_t everySteps) {
+  source_ = source;
+  every_ = everySteps;
+}
+
+bool SimulationRunner::Start() {
+  if (Running) return false;
+  root_.Prepare();
+  root_.StepRate = 0;
+  root_.StepCount = 0;
+  tickCounter_ = 0;
+  steps_ = 0;
+  tickPeriod_ = Clock().PerformanceFrequency() / 20;
+  nextTick_ = Clock().PerformanceCounter() + tickPeriod_;
+  Running = true;
+  root_.RunLook = true;
+  return true;
+}
+
+uint64_t SimulationRunner::Loop(uint64_t maxSteps) {
+  uint64_t done = 0;
+  while (Running && done < maxSteps) {
+    root_.Step();
+    ++done;
+    ++steps_;
+    if (root_.StepCount % 17 == 0) {
+      if (Pump) Pump();
+      if (source_ == TickSource::WallClock) {
+        const int64_t now = Clock().PerformanceCounter();
+        if (now >= nextTick_) {
+          TimerTick();
+          nextTick_ += tickPeriod_;
+          if (nextTick_ <= now) nextTick_ = now + tickPeriod_;  // fell behind: no burst of ticks
+        }
+      }
+    }
+    if (source_ == TickSource::EveryKSteps && every_ > 0 && steps_ % static_cast<uint64_t>(every_) == 0)
+      TimerTick();
+  }
+  return done;
+}
+
+void SimulationRunner::TimerTick() {
+  if (++tickCounter_ >= 20) {
+    tickCounter_ = 0;
+    if (root_.StepRate == 0) root_.StepRate = root_.StepCount;
+    if (ShowRate) ShowRate(RateText(root_.StepCount));
+    root_.StepCount = 0;
+  }
+  root_.TimerTick();
+}
+
+void SimulationRunner::Stop() {
+  if (!Running) return;
+  Running = false;
+  if (RuntimeMode) return;
+  if (root_.ShowLineStateOption) root_.ShowLineStates(false);
+  root_.StopAll();
+  root_.RunLook = false;
+}
+
+}  // namespace telvarin

@@ -1,0 +1,62 @@
+// The run loop, free of any user interface: it steps the root circuit,
+// gives the event loop a turn every 17 steps, delivers the 50 ms timer tick
+// and stops between steps when asked.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace telvarin {
+
+class TPlatine;
+
+// True from the start of the run loop until stop; components test it.
+inline bool Running = false;
+
+// The step-rate text of the status line: "9999 Hz", "10.0 kHz".
+std::string RateText(int32_t stepsPerSecond, char decimalSeparator = '.');
+
+class SimulationRunner {
+ public:
+  // Where the 50 ms tick comes from.
+  enum class TickSource {
+    WallClock,    // checked at every event-loop turn against the clock service
+    EveryKSteps,  // one tick after every K-th step: deterministic, for tests
+    External,     // the host's own timer calls TimerTick()
+  };
+
+  explicit SimulationRunner(TPlatine& root) : root_(root) {}
+
+  void SetTickSource(TickSource source, int64_t everySteps = 0);
+
+  // Called every 17 steps: the host processes pending events here.
+  std::function<void()> Pump;
+  // Called once per second with the rate text.
+  std::function<void(const std::string&)> ShowRate;
+  // Runtime mode: Stop leaves the components as they are.
+  bool RuntimeMode = false;
+
+  // Prepares the run and sets Running. Does nothing (false) when running.
+  bool Start();
+  // Steps while Running, at most maxSteps steps; returns the steps done.
+  uint64_t Loop(uint64_t maxSteps = UINT64_MAX);
+  // The 50 ms timer: once a second the rate, then the sheet's tick.
+  void TimerTick();
+  // Clears Running (the loop ends after the current step) and, outside
+  // runtime mode, ends the run of every component. Nothing when stopped.
+  void Stop();
+
+  uint64_t StepsSinceStart() const { return steps_; }
+
+ private:
+  TPlatine& root_;
+  TickSource source_ = TickSource::External;
+  int64_t every_ = 0;
+  int tickCounter_ = 0;
+  uint64_t steps_ = 0;
+  int64_t nextTick_ = 0;
+  int64_t tickPeriod_ = 0;
+};
+
+}  // namespace telvarin

@@ -1,0 +1,61 @@
+#include "core/text.h"
+
+namespace telvarin {
+
+TText::TText() {
+  Kind = kKindText;
+  HasPropertiesDialog = true;
+  HelpContext = 9000;
+}
+
+void TText::Paint(Canvas& canvas) {
+  canvas.SetFont(Font.Name.str(), Font.Height, Font.Style);
+  canvas.SetBrush(0, true);
+  Width = static_cast<int16_t>(canvas.TextWidth(Text.str()) + 30);
+  Height = static_cast<int16_t>(canvas.TextHeight(Text.str()));
+  const Colour red = Rgb(255, 0, 0);
+  if (Selected && !Monochrome) {
+    canvas.SetPen(red, 2);
+    canvas.Rectangle(Rect{X + 2, Y + 2, X + Width - 2, Y + Height - 2});
+  }
+  canvas.SetTextColour(Selected && !Monochrome ? red : Font.Color);
+  canvas.Text(Point{X + 10, Y}, Text.str());
+}
+
+void TText::GetBounds(Rect& r) const { r = Rect{X, Y, X + Width, Y + Height}; }
+
+bool TText::HitTest(Point p) const {
+  Rect r;
+  GetBounds(r);
+  return r.Contains(p);
+}
+
+void TText::MoveBy(int32_t dx, int32_t dy) {
+  X += dx;
+  Y += dy;
+}
+
+// The label is stored as fixed raw blocks after the base record.
+void TText::SaveData(TWriter& w) const {
+  TBauteil::SaveData(w);
+  w.WriteShortString(Font.Name);
+  w.WriteInt16Raw(Font.Height);
+  w.WriteByte(Font.Style);
+  w.WriteInt32Raw(static_cast<int32_t>(Font.Color));
+  w.WriteInt16Raw(static_cast<int16_t>(X));
+  w.WriteInt16Raw(static_cast<int16_t>(Y));
+  w.WriteShortString(Text);
+}
+
+void TText::LoadData(TReader& r, int version) {
+  TBauteil::LoadData(r, version);
+  Font.Name = r.ReadShortString<31>();
+  Font.Height = r.ReadInt16Raw();
+  Font.Style = r.ReadByte();
+  Font.Color = static_cast<Colour>(r.ReadInt32Raw());
+  X = r.ReadInt16Raw();
+  Y = r.ReadInt16Raw();
+  Text = r.ReadShortString<50>();
+}
+
+}  // namespace telvarin

@@ -1,0 +1,87 @@
+#include "tools/circuit_gen.h"
+
+#include <random>
+
+#include "core/registry.h"
+
+namespace telvarin::gen {
+
+TIOBauteil* Place(TPlatine& sheet, const std::string& className, int32_t x, int32_t y) {
+  std::unique_ptr<TBauteil> object = ClassRegistry::Instance().Create(className);
+  auto* pinned = static_cast<TIOBauteil*>(object.get());
+  pinned->X = x;
+  pinned->Y = y;
+  pinned->LayoutPins();
+  sheet.Add(std::move(object));
+  pinned->SetSelected(false);
+  return pinned;
+}
+
+namespace {
+TSegment* Segment(TPlatine& sheet, Point a, Point b) {
+  auto s = std::make_unique<TSegment>();
+  s->X1 = a.X;
+  s->Y1 = a.Y;
+  s->X2 = b.X;
+  s->Y2 = b.Y;
+  s->Normalise();
+  TSegment* added = sheet.Add(std::move(s));
+  added->SetSelected(false);
+  return added;
+}
+}  // namespace
+
+TSegment* Link(TPlatine& sheet, TIOBauteil* from, int32_t output, TIOBauteil* to, int32_t input) {
+  return Segment(sheet, from->OutputPins[output].Tip, to->InputPins[input].Tip);
+}
+
+void Route(TPlatine& sheet, TIOBauteil* from, int32_t output, TIOBauteil* to, int32_t input, int32_t column) {
+  const Point a = from->OutputPins[output].Tip;
+  const Point b = to->InputPins[input].Tip;
+  Segment(sheet, a, Point{column, a.Y});
+  Segment(sheet, Point{column, a.Y}, Point{column, b.Y});
+  Segment(sheet, Point{column, b.Y}, b);
+}
+
+std::vector<TIOBauteil*> BuildGateChain(TPlatine& sheet, int gates, uint32_t seed, bool routed) {
+  std::mt19937 rng(seed);
+  std::vector<TIOBauteil*> chain;
+  // 50 gates per row, 400 units apart; wire columns far to the left.
+  auto at = [](int k) { return Point{(k % 50) * 400, (k / 50) * 400}; };
+  int32_t column = -40;
+  auto wire = [&](TIOBauteil* a, int32_t out, TIOBauteil* b, int32_t in) {
+    if (routed) {
+      Route(sheet, a, out, b, in, column);
+      column -= 20;
+    } else {
+      Link(sheet, a, out, b, in);
+    }
+  };
+  const Point p0 = at(0);
+  TIOBauteil* clock = Place(sheet, "TBTInverter", p0.X, p0.Y);
+  wire(clock, 0, clock, 0);
+  chain.push_back(clock);
+  for (int k = 1; k <= gates - 1; ++k) {
+    const Point p = at(k);
+    TIOBauteil* g = Place(sheet, k % 2 ? "TBTExor" : "TBTAnd", p.X, p.Y);
+    wire(chain.back(), 0, g, 0);
+    std::uniform_int_distribution<size_t> pick(0, chain.size() - 1);
+    wire(chain[pick(rng)], 0, g, 1);
+    chain.push_back(g);
+  }
+  return chain;
+}
+
+std::vector<TIOBauteil*> BuildInverterRing(TPlatine& sheet, int inverters) {
+  std::vector<TIOBauteil*> ring;
+  for (int k = 0; k < inverters; ++k) ring.push_back(Place(sheet, "TBTInverter", 400 + 300 * k, 400));
+  for (int k = 0; k + 1 < inverters; ++k) Link(sheet, ring[k], 0, ring[k + 1], 0);
+  // The way back runs below the ring.
+  const Point a = ring.back()->OutputPins[0].Tip;
+  const Point b = ring.front()->InputPins[0].Tip;
+  const Point path[] = {a, {a.X + 40, a.Y}, {a.X + 40, a.Y + 200}, {b.X - 40, a.Y + 200}, {b.X - 40, b.Y}, b};
+  for (size_t i = 0; i + 1 < std::size(path); ++i) Segment(sheet, path[i], path[i + 1]);
+  return ring;
+}
+
+}  // namespace telvarin::gen

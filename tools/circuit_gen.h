@@ -1,0 +1,34 @@
+// Building circuits in code: placing components by class name and wiring
+// outputs to inputs. Used by the example and benchmark generators and by
+// tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/schaltung.h"
+
+namespace telvarin::gen {
+
+// Creates a registered class at (x, y) and adds it to the sheet (deselected).
+TIOBauteil* Place(TPlatine& sheet, const std::string& className, int32_t x, int32_t y);
+
+// A single straight segment from an output tip to an input tip. Nets only
+// join at end points, so this is a connection like any drawn wire.
+TSegment* Link(TPlatine& sheet, TIOBauteil* from, int32_t output, TIOBauteil* to, int32_t input);
+
+// A drawn-looking wire from an output to an input: horizontal, vertical,
+// horizontal, turning at x = column. Distinct columns keep wires apart.
+void Route(TPlatine& sheet, TIOBauteil* from, int32_t output, TIOBauteil* to, int32_t input, int32_t column);
+
+// The benchmark circuit: a self-looped inverter as clock, then a chain of
+// gates alternating EXOR and AND; each gate's first input is the previous
+// gate, its second a pseudo-random earlier gate. Returns the gates in order
+// (the inverter first). routed: wires as three segments instead of one.
+std::vector<TIOBauteil*> BuildGateChain(TPlatine& sheet, int gates, uint32_t seed, bool routed = false);
+
+// A ring of an odd number of inverters: an oscillator.
+std::vector<TIOBauteil*> BuildInverterRing(TPlatine& sheet, int inverters);
+
+}  // namespace telvarin::gen

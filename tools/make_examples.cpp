@@ -1,0 +1,29 @@
+// Writes the example projects through the project writer:
+//   make_examples DIR
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "core/project_file.h"
+#include "tools/circuit_gen.h"
+#include "tools/examples.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_examples DIR\n");
+    return 2;
+  }
+  const std::string dir = argv[1];
+  for (const auto& example : telvarin::gen::Examples()) {
+    telvarin::Project project;
+    example.Build(project.Root);
+    project.Root.TidyAll();  // dots and pin marks, as the editor keeps them
+    try {
+      telvarin::SaveProject(dir + "/" + example.File, project);
+    } catch (const telvarin::FileError& e) {
+      std::fprintf(stderr, "make_examples: %s\n", e.what());
+      return 2;
+    }
+  }
+  return 0;
+}
