@@ -1,5 +1,7 @@
 #include "tools/examples.h"
 
+#include <algorithm>
+
 #include "tools/circuit_gen.h"
 
 namespace telvarin::gen {
@@ -29,15 +31,25 @@ void RingOscillator(TPlatine& sheet) { BuildInverterRing(sheet, 3); }
 
 void GateChain(TPlatine& sheet) { BuildGateChain(sheet, 1000, 1, true); }
 
+std::vector<Example>& Registered() {
+  static std::vector<Example> examples;
+  return examples;
+}
+
+const RegisterExample regTruthTable{"gate_truth_table.prj", GateTruthTable};
+const RegisterExample regRing{"ring_oscillator.prj", RingOscillator};
+const RegisterExample regChain{"gate_chain_1000.prj", GateChain};
+
 }  // namespace
 
-const std::vector<Example>& Examples() {
-  static const std::vector<Example> examples = {
-      {"gate_truth_table.prj", GateTruthTable},
-      {"ring_oscillator.prj", RingOscillator},
-      {"gate_chain_1000.prj", GateChain},
-  };
-  return examples;
+RegisterExample::RegisterExample(std::string file, std::function<void(TPlatine&)> build) {
+  Registered().push_back({std::move(file), std::move(build)});
+}
+
+std::vector<Example> Examples() {
+  std::vector<Example> all = Registered();
+  std::sort(all.begin(), all.end(), [](const Example& a, const Example& b) { return a.File < b.File; });
+  return all;
 }
 
 }  // namespace telvarin::gen

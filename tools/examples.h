@@ -1,4 +1,6 @@
-// The example projects of examples/, built in code.
+// The example projects of examples/, built in code. Each family file adds its
+// own with a registration object next to the builder:
+//   static const gen::RegisterExample reg{"counter.prj", BuildCounter};
 #pragma once
 
 #include <functional>
@@ -14,6 +16,11 @@ struct Example {
   std::function<void(TPlatine&)> Build;
 };
 
-const std::vector<Example>& Examples();
+// Every registered example, ordered by file name.
+std::vector<Example> Examples();
+
+struct RegisterExample {
+  RegisterExample(std::string file, std::function<void(TPlatine&)> build);
+};
 
 }  // namespace telvarin::gen
