@@ -1059,20 +1059,22 @@ std::vector<int> MarkInputs(std::string_view formula, int32_t n) {
   std::vector<int> codes(formula.begin(), formula.end());
   for (int& c : codes) c = static_cast<unsigned char>(c);
   auto isDigit = [](int c) { return c >= '0' && c <= '9'; };
+  std::vector<int> next;
   for (int32_t k = 0; k < n; ++k) {
     const std::string name = "E" + std::to_string(k);
-    for (std::size_t pos = 0; pos + name.size() <= codes.size();) {
-      bool match = true;
-      for (std::size_t j = 0; j < name.size() && match; ++j) match = codes[pos + j] == name[j];
+    next.clear();
+    for (std::size_t pos = 0; pos < codes.size();) {
       const std::size_t end = pos + name.size();
-      if (!match || (end < codes.size() && isDigit(codes[end]))) {
-        ++pos;
-        continue;
+      bool match = end <= codes.size();
+      for (std::size_t j = 0; j < name.size() && match; ++j) match = codes[pos + j] == name[j];
+      if (match && !(end < codes.size() && isDigit(codes[end]))) {
+        next.push_back(256 + k);
+        pos = end;
+      } else {
+        next.push_back(codes[pos++]);
       }
-      codes.erase(codes.begin() + static_cast<std::ptrdiff_t>(pos) + 1, codes.begin() + static_cast<std::ptrdiff_t>(end));
-      codes[pos] = 256 + k;
-      ++pos;
     }
+    codes.swap(next);
   }
   codes.erase(std::remove(codes.begin(), codes.end(), ' '), codes.end());
   return codes;
