@@ -7,6 +7,8 @@
 #include <random>
 
 #include "components/formel_berechnung.h"
+#include "components/formula.h"
+#include "tests/support/circuit_fixture.h"
 
 namespace telvarin {
 namespace {
@@ -91,6 +93,80 @@ TEST(FormulaNumberText, ArithmeticRoundingMatchesTheText) {
     extended.push_back(std::ldexp(static_cast<long double>(rng()), static_cast<int>(rng() % 200) - 160));
   for (long double x : extended)
     ASSERT_TRUE(SameBits(RoundToNumberText(x), viaText(x))) << static_cast<double>(x);
+}
+
+// ---- the formula block ----------------------------------------------------------
+
+TEST(FormulaDialog, OkStoresUpperCaseWithPoints) {
+  const FormulaSettings s = FormelDlgOk(3, "sin(e0)*0,5+abs(e2,25)");
+  EXPECT_EQ(s.Formula, "SIN(E0)*0.5+ABS(E2.25)");
+  EXPECT_EQ(s.Inputs, 3);
+  EXPECT_EQ(FormelDlgOk(0, "").Inputs, 1);
+  EXPECT_EQ(FormelDlgOk(17, "").Inputs, 16);
+  EXPECT_EQ(FormelDlgCaption(4), "Formel  (Variablen E0 ... E3)");
+}
+
+TEST(FormulaBlock, ComputesFromItsInputsAndWritesZeroOnErrors) {
+  test::CircuitFixture f;
+  auto* src = f.Source(2);
+  auto* frm = f.AddAs<TBTFormel>("TBTFormel");
+  frm->SetInputCount(2);
+  frm->SetFormula("E0*E1+1/E1");
+  EXPECT_TRUE(frm->Compiled());
+  f.Wire(src, 0, frm, 0);
+  f.Wire(src, 1, frm, 1);
+  src->SetAnalog(0, 3);
+  src->SetAnalog(1, 2);
+  f.Start();
+  f.Step();
+  EXPECT_EQ(test::CircuitFixture::Val(frm, 0), 6.5L);
+  src->SetAnalog(1, 0);  // division by zero: 0 in this cycle
+  f.Step();
+  EXPECT_EQ(test::CircuitFixture::Val(frm, 0), 0);
+  src->SetAnalog(1, -4);  // and evaluated afresh in the next
+  f.Step();
+  EXPECT_EQ(test::CircuitFixture::Val(frm, 0), -12.25L);
+}
+
+// Which names are inputs depends on the input count.
+TEST(FormulaBlock, InputCountChangesTheFormulasNames) {
+  TBTFormel frm;
+  frm.SetFormula("E1*2");
+  EXPECT_FALSE(frm.Compiled());  // E1 is no input yet: left to the literal evaluator
+  frm.SetInputCount(2);
+  EXPECT_TRUE(frm.Compiled());
+}
+
+TEST(FormulaBlock, FormulaIsStoredAfterThePinRecord) {
+  TBTFormel frm;
+  frm.SetInputCount(3);
+  frm.SetFormula("SIN(E0)*E2");
+  TWriter w;
+  frm.SaveData(w);
+  const std::vector<uint8_t>& b = w.Bytes();
+  const std::string formula = "SIN(E0)*E2";
+  ASSERT_GE(b.size(), formula.size() + 2);
+  std::vector<uint8_t> tail(b.end() - static_cast<std::ptrdiff_t>(formula.size() + 2), b.end());
+  std::vector<uint8_t> expected{6, static_cast<uint8_t>(formula.size())};
+  expected.insert(expected.end(), formula.begin(), formula.end());
+  EXPECT_EQ(tail, expected);
+
+  TBTFormel back;
+  TReader r(b);
+  back.LoadData(r, 3);
+  EXPECT_EQ(back.Formula(), formula);
+  EXPECT_EQ(back.InputCount, 3);
+  EXPECT_TRUE(back.Compiled());
+
+  // 17 inputs are refused.
+  TWriter bad;
+  bad.WriteInteger(kKindComponent);
+  for (int v : {0, 0, 17, 1}) bad.WriteInteger(v);
+  for (int i = 0; i < 19; ++i) bad.WriteBoolean(false);
+  bad.WriteString("E0");
+  TReader rb(bad.Bytes());
+  TBTFormel refused;
+  EXPECT_THROW(refused.LoadData(rb, 3), StreamError);
 }
 
 // ---- the two evaluators agree ----------------------------------------------------
