@@ -224,7 +224,9 @@ TEST(Prepare, AWireWithoutDriverReadsHighAndShowsHigh) {
   EXPECT_TRUE(b->GetInput(0));
   f.Root().RefreshLineStates();
   for (TSegment* s : f.Root().Wires)
-    if (!s->IsStub()) EXPECT_TRUE(s->ShownState);
+    if (!s->IsStub()) {
+      EXPECT_TRUE(s->ShownState);
+    }
 }
 
 TEST(Prepare, DrawingOrderDecidesWhenAValueIsSeen) {

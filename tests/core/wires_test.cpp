@@ -136,7 +136,9 @@ TEST_F(WireFixture, DeletingAComponentRenumbersItsClass) {
   EXPECT_EQ(gate->Number, 1);
   EXPECT_EQ(third->Number, 2);
   for (const auto& o : sheet.Objects)
-    if (o->Kind == kKindSegment) EXPECT_NE(static_cast<TSegment&>(*o).Owner, second);
+    if (o->Kind == kKindSegment) {
+      EXPECT_NE(static_cast<TSegment&>(*o).Owner, second);
+    }
 }
 
 TEST_F(WireFixture, TidyAllSetsDotsAndPinMarks) {
