@@ -45,6 +45,8 @@ class CircuitHost {
   virtual std::unique_ptr<MacroPage> CreateMacroPage(TMakro& macro);
   // A macro was placed on a sheet and has its number.
   virtual void MacroPlaced(TMakro& macro);
+  // The front panel page being shown (new macro pages show it).
+  virtual int32_t ActivePageNumber() const { return 0; }
 };
 
 CircuitHost& DefaultCircuitHost();

@@ -87,6 +87,30 @@ TEST_F(Cli, UnknownReferenceListsTheDesignators) {
   }
 }
 
+TEST_F(Cli, ProbesReachIntoMacrosAndMacroFilesRun) {
+  const std::string example = std::string(TELVARIN_SOURCE_DIR) + "/examples/macro_ring.prj";
+  Result r = Run("run " + example + " --steps 7 --tick-every 1 --probe RING:1/INV3 --probe INV1");
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  // The outer inverter reads the inner one through the macro pin.
+  EXPECT_EQ(r.Out, "RING:1/INV3 5\nINV1 0\n");
+  r = Run("run " + example + " --probe RING:2/INV3");
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_NE(r.Err.find("RING:1/INV3"), std::string::npos) << r.Err;
+
+  // A macro file runs as its inner circuit.
+  Project p;
+  gen::BuildInverterRing(p.Root, 3);
+  gen::Place(p.Root, "TBTPin", 0, 1000);
+  SaveMacro((dir_ / "ring.mak").string(), p.Root, p.Panel.MainPage, p.Panel);
+  r = Run("run " + (dir_ / "ring.mak").string() + " --steps 1 --probe INV1");
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Out, "INV1 5\n");
+  r = Run("info " + example + " --json");
+  EXPECT_NE(r.Out.find("\"macro\":\"RING\",\"objects\":[\n{\"class\":\"TBTInverter\",\"designator\":\"INV1\""),
+            std::string::npos)
+      << r.Out;
+}
+
 TEST_F(Cli, TraceAndValueChangeDump) {
   const std::string csv = (dir_ / "t.csv").string(), vcd = (dir_ / "t.vcd").string();
   const Result r =
