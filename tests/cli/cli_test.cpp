@@ -91,8 +91,9 @@ TEST_F(Cli, ProbesReachIntoMacrosAndMacroFilesRun) {
   const std::string example = std::string(TELVARIN_SOURCE_DIR) + "/examples/macro_ring.prj";
   Result r = Run("run " + example + " --steps 7 --tick-every 1 --probe RING:1/INV3 --probe INV1");
   ASSERT_EQ(r.Status, 0) << r.Err;
-  // The outer inverter reads the inner one through the macro pin.
-  EXPECT_EQ(r.Out, "RING:1/INV3 5\nINV1 0\n");
+  // The outer inverter reads the inner one through the macro pin, one step
+  // late: inner circuits run after the sheet holding them.
+  EXPECT_EQ(r.Out, "RING:1/INV3 5\nINV1 5\n");
   r = Run("run " + example + " --probe RING:2/INV3");
   EXPECT_EQ(r.Status, 2);
   EXPECT_NE(r.Err.find("RING:1/INV3"), std::string::npos) << r.Err;
