@@ -62,7 +62,6 @@ class TEdgeFlipFlop : public TFlipFlop {
 
   void Calculate() final;
   void ResetState() override;
-  int32_t ClockMarkInput() const { return kClockInput; }
 
   bool State = true;
   bool PrevClock = false;
