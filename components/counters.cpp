@@ -47,7 +47,7 @@ void AllOutputsLow(TIOBauteil& c) {
 
 // ---- counters ----------------------------------------------------------------
 
-TCounter::TCounter(int32_t width, int32_t top, bool loadable, const ClassTexts& texts)
+TCounter::TCounter(int32_t width, int32_t top, bool loadable, const WidthClassTexts& texts)
     : Width(width), Top(top), Loadable(loadable), texts_(texts) {
   SetInputCount(loadable ? kData + width : kLoad);
   SetOutputCount(1 + width);
@@ -111,17 +111,17 @@ void CounterKernel(const RunEntry& e) {
 }
 
 namespace {
-const ClassTexts kCNT4{"ZBIN", "4-bit Zähler", "Counter\r(4 bit)", "Zähler (4)", "Counter (4)"};
-const ClassTexts kCNT8{"ZBIN", "8-bit Zähler", "Counter\r(8 bit)", "Zähler (8)", "Counter (8)"};
-const ClassTexts kCNT16{"ZBIN", "16-bit Zähler", "Counter\r(16 bit)", "Zähler (16)", "Counter (16)"};
-const ClassTexts kCNT4D{"ZDEK", "4-bit Zähler\r(dekade)", "Decade counter\r(4 bit)", "Zähler (Dez)", "D-counter"};
-const ClassTexts kCNTLD{"ZDEKL", "4-bit Zähler\r(dekade, ladbar)", "Decade counter\rwith load",
+const WidthClassTexts kCNT4{"ZBIN", "4-bit Zähler", "Counter\r(4 bit)", "Zähler (4)", "Counter (4)"};
+const WidthClassTexts kCNT8{"ZBIN", "8-bit Zähler", "Counter\r(8 bit)", "Zähler (8)", "Counter (8)"};
+const WidthClassTexts kCNT16{"ZBIN", "16-bit Zähler", "Counter\r(16 bit)", "Zähler (16)", "Counter (16)"};
+const WidthClassTexts kCNT4D{"ZDEK", "4-bit Zähler\r(dekade)", "Decade counter\r(4 bit)", "Zähler (Dez)", "D-counter"};
+const WidthClassTexts kCNTLD{"ZDEKL", "4-bit Zähler\r(dekade, ladbar)", "Decade counter\rwith load",
                         "Zähler, ladbar (Dez)", "Decade counter"};
-const ClassTexts kCNTL{"ZBINL", "4-bit Zähler\r(ladbar)", "Counter\rwith load (4 bit)", "Zähler, ladbar (4)",
+const WidthClassTexts kCNTL{"ZBINL", "4-bit Zähler\r(ladbar)", "Counter\rwith load (4 bit)", "Zähler, ladbar (4)",
                        "Counter (4)"};
-const ClassTexts kCNTL8{"ZBINL", "8-bit Zähler\r(ladbar)", "Counter (8 bit)\rwith load", "Zähler, ladbar (8)",
+const WidthClassTexts kCNTL8{"ZBINL", "8-bit Zähler\r(ladbar)", "Counter (8 bit)\rwith load", "Zähler, ladbar (8)",
                         "Counter (8)"};
-const ClassTexts kCNTL16{"ZBINL", "16-bit Zähler\r(ladbar)", "Counter (16 bit)\rwith load", "Zähler, ladbar (16)",
+const WidthClassTexts kCNTL16{"ZBINL", "16-bit Zähler\r(ladbar)", "Counter (16 bit)\rwith load", "Zähler, ladbar (16)",
                          "Counter (16)"};
 }  // namespace
 
@@ -136,7 +136,7 @@ TBTCNTL16::TBTCNTL16() : TCounterOf(kCNTL16) {}
 
 // ---- registers and latches ---------------------------------------------------
 
-TRegister::TRegister(int32_t width, bool edge, const ClassTexts& texts)
+TRegister::TRegister(int32_t width, bool edge, const WidthClassTexts& texts)
     : Width(width), EdgeControlled(edge), texts_(texts) {
   SetInputCount(kData + width);
   SetOutputCount(width);
@@ -185,14 +185,14 @@ void RegisterKernel(const RunEntry& e) {
 }
 
 namespace {
-const ClassTexts kREG2{"2REG", "2-bit Register", "Register (2 bit)", "Regist.(2)", "Regist.(2)"};
-const ClassTexts kREG4{"4REG", "4-bit Register", "Register (4 bit)", "Register (4)", "Register (4)"};
-const ClassTexts kREG8{"8REG", "8-bit Register", "Register (8 bit)", "Register (8)", "Register (8)"};
-const ClassTexts kREG16{"16REG", "16-bit Register", "Register (16 bit)", "Register (16)", "Register (16)"};
-const ClassTexts kLAT2{"2LAT", "2-bit Latch", "Latch (2-bit)", "Latch (2)", "Latch (2)"};
-const ClassTexts kLAT4{"4LAT", "4-bit Latch", "Latch (4-bit)", "Latch (4)", "Latch (4)"};
-const ClassTexts kLAT8{"8LAT", "8-bit Latch", "Latch (8-bit)", "Latch (8)", "Latch (8)"};
-const ClassTexts kLAT16{"16LAT", "16-bit Latch", "Latch (16-bit)", "Latch (16)", "Latch (16)"};
+const WidthClassTexts kREG2{"2REG", "2-bit Register", "Register (2 bit)", "Regist.(2)", "Regist.(2)"};
+const WidthClassTexts kREG4{"4REG", "4-bit Register", "Register (4 bit)", "Register (4)", "Register (4)"};
+const WidthClassTexts kREG8{"8REG", "8-bit Register", "Register (8 bit)", "Register (8)", "Register (8)"};
+const WidthClassTexts kREG16{"16REG", "16-bit Register", "Register (16 bit)", "Register (16)", "Register (16)"};
+const WidthClassTexts kLAT2{"2LAT", "2-bit Latch", "Latch (2-bit)", "Latch (2)", "Latch (2)"};
+const WidthClassTexts kLAT4{"4LAT", "4-bit Latch", "Latch (4-bit)", "Latch (4)", "Latch (4)"};
+const WidthClassTexts kLAT8{"8LAT", "8-bit Latch", "Latch (8-bit)", "Latch (8)", "Latch (8)"};
+const WidthClassTexts kLAT16{"16LAT", "16-bit Latch", "Latch (16-bit)", "Latch (16)", "Latch (16)"};
 }  // namespace
 
 TBTREG2::TBTREG2() : TRegisterOf(kREG2) {}
@@ -206,7 +206,7 @@ TBTREG16_T::TBTREG16_T() : TRegisterOf(kLAT16) {}
 
 // ---- shift registers ---------------------------------------------------------
 
-TShiftRegister::TShiftRegister(int32_t width, bool loadable, const ClassTexts& texts)
+TShiftRegister::TShiftRegister(int32_t width, bool loadable, const WidthClassTexts& texts)
     : Width(width), Loadable(loadable), texts_(texts) {
   SetInputCount(loadable ? kData + width : kLoad);
   SetOutputCount(width);
@@ -262,14 +262,14 @@ void ShiftKernel(const RunEntry& e) {
 }
 
 namespace {
-const ClassTexts kSR4{"SR-", "Schieberegister\r(4 bit)", "Shift register\r(4 bit)", "Shift (4)", "Shift (4)"};
-const ClassTexts kSR8{"SR8-", "Schieberegister\r(8 bit)", "Shift register\r(8 bit)", "Shift (8)", "Shift (8)"};
-const ClassTexts kSR16{"SR16-", "Schieberegister\r(16 bit)", "Shift register\r(16 bit)", "Shift (16)", "Shift (16)"};
-const ClassTexts kSRL4{"SRL-", "Schieberegister\r(4 bit, ladbar)", "Shift register\rwith load (4 bit)", "Shift (4)",
+const WidthClassTexts kSR4{"SR-", "Schieberegister\r(4 bit)", "Shift register\r(4 bit)", "Shift (4)", "Shift (4)"};
+const WidthClassTexts kSR8{"SR8-", "Schieberegister\r(8 bit)", "Shift register\r(8 bit)", "Shift (8)", "Shift (8)"};
+const WidthClassTexts kSR16{"SR16-", "Schieberegister\r(16 bit)", "Shift register\r(16 bit)", "Shift (16)", "Shift (16)"};
+const WidthClassTexts kSRL4{"SRL-", "Schieberegister\r(4 bit, ladbar)", "Shift register\rwith load (4 bit)", "Shift (4)",
                        "Shift (4)"};
-const ClassTexts kSRL8{"SRL8-", "Schieberegister\r(8 bit, ladbar)", "Shift register\rwith load (8 bit)", "Shift (8)",
+const WidthClassTexts kSRL8{"SRL8-", "Schieberegister\r(8 bit, ladbar)", "Shift register\rwith load (8 bit)", "Shift (8)",
                        "Shift (8)"};
-const ClassTexts kSRL16{"SRL16-", "Schieberegister\r(16it, ladbar)", "Shift register\rwith load (16it)",
+const WidthClassTexts kSRL16{"SRL16-", "Schieberegister\r(16it, ladbar)", "Shift register\rwith load (16it)",
                         "Shift (16)", "Shift (16)"};
 }  // namespace
 

@@ -11,8 +11,8 @@
 
 namespace telvarin {
 
-// Texts and numbers a family member differs in, declared once per class.
-struct ClassTexts {
+// The texts a member of a width family differs in, declared once per class.
+struct WidthClassTexts {
   const char* Prefix;
   const char* NameDe;
   const char* NameEn;
@@ -43,10 +43,10 @@ class TCounter : public TGrundBT {
   bool PrevClock = false;
 
  protected:
-  TCounter(int32_t width, int32_t top, bool loadable, const ClassTexts& texts);
+  TCounter(int32_t width, int32_t top, bool loadable, const WidthClassTexts& texts);
 
  private:
-  const ClassTexts& texts_;
+  const WidthClassTexts& texts_;
 };
 
 template <int W, int32_t Max, bool Load>
@@ -59,11 +59,11 @@ class TCounterOf : public TCounter {
   void Calculate() override { CounterKernel<W, Max, Load>(SelfEntry()); }
 
  protected:
-  explicit TCounterOf(const ClassTexts& texts) : TCounter(W, Max, Load, texts) {}
+  explicit TCounterOf(const WidthClassTexts& texts) : TCounter(W, Max, Load, texts) {}
 };
 
-#define TELVARIN_COUNTER(Name, W, Top, Load)                  \
-  class Name : public TCounterOf<W, Top, Load> {              \
+#define TELVARIN_COUNTER(Name, W, Max, Load)                  \
+  class Name : public TCounterOf<W, Max, Load> {              \
    public:                                                    \
     Name();                                                   \
     const char* ClassName() const override { return #Name; } \
@@ -100,10 +100,10 @@ class TRegister : public TGrundBT {
   bool PrevClock = false;
 
  protected:
-  TRegister(int32_t width, bool edge, const ClassTexts& texts);
+  TRegister(int32_t width, bool edge, const WidthClassTexts& texts);
 
  private:
-  const ClassTexts& texts_;
+  const WidthClassTexts& texts_;
 };
 
 template <int W, bool Edge>
@@ -116,7 +116,7 @@ class TRegisterOf : public TRegister {
   void Calculate() override { RegisterKernel<W, Edge>(SelfEntry()); }
 
  protected:
-  explicit TRegisterOf(const ClassTexts& texts) : TRegister(W, Edge, texts) {}
+  explicit TRegisterOf(const WidthClassTexts& texts) : TRegister(W, Edge, texts) {}
 };
 
 #define TELVARIN_REGISTER(Name, W, Edge)                      \
@@ -160,10 +160,10 @@ class TShiftRegister : public TGrundBT {
   bool PrevClock = false;
 
  protected:
-  TShiftRegister(int32_t width, bool loadable, const ClassTexts& texts);
+  TShiftRegister(int32_t width, bool loadable, const WidthClassTexts& texts);
 
  private:
-  const ClassTexts& texts_;
+  const WidthClassTexts& texts_;
 };
 
 template <int W, bool Load>
@@ -176,7 +176,7 @@ class TShiftRegisterOf : public TShiftRegister {
   void Calculate() override { ShiftKernel<W, Load>(SelfEntry()); }
 
  protected:
-  explicit TShiftRegisterOf(const ClassTexts& texts) : TShiftRegister(W, Load, texts) {}
+  explicit TShiftRegisterOf(const WidthClassTexts& texts) : TShiftRegister(W, Load, texts) {}
 };
 
 #define TELVARIN_SHIFT_REGISTER(Name, W, Load)                \

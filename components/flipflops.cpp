@@ -328,8 +328,8 @@ void TBTOnOffDelay::TimerTick() {
 }
 
 // The previous input level and the pending direction carry over from the
-// last run: every edge sets both alike, so the first cycle of a run still
-// sees the true change of its input.
+// last run. Every edge sets the two alike, so an edge the first cycle sees
+// against the old level only confirms the output set here.
 void TBTOnOffDelay::ResetState() {
   Counter = 0;
   Switch(GetInput(0));
