@@ -160,9 +160,14 @@ int Run(Args& args) {
       if (dump) dump->Sample(static_cast<uint64_t>(s));
     }
   }
+  // The values of the last step, read before Stop: stopping resets the
+  // components, and many write their start values then.
+  std::vector<Value> last;
+  for (const Probe& p : probes) last.push_back(p.Cell());
   runner.Stop();
 
-  for (const Probe& p : probes) std::printf("%s %s\n", p.Ref.c_str(), FormatValue(p.Cell()).c_str());
+  for (size_t k = 0; k < probes.size(); ++k)
+    std::printf("%s %s\n", probes[k].Ref.c_str(), FormatValue(last[k]).c_str());
   for (File* f : {&trace, &vcd})
     if (*f && (std::fflush(f->get()) != 0 || std::ferror(f->get())))
       return Fail((f == &trace ? tracePath : vcdPath) + ": " + std::strerror(errno));
