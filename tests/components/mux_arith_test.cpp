@@ -331,9 +331,9 @@ struct CountCase {
   bool Accepted;
 };
 
-class StoredCounts : public ::testing::TestWithParam<CountCase> {};
+class MuxStoredCounts : public ::testing::TestWithParam<CountCase> {};
 
-TEST_P(StoredCounts, RefusedUnlessUsable) {
+TEST_P(MuxStoredCounts, RefusedUnlessUsable) {
   const CountCase& c = GetParam();
   TWriter w;
   w.WriteInteger(kKindComponent);
@@ -354,7 +354,7 @@ TEST_P(StoredCounts, RefusedUnlessUsable) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(MuxArith, StoredCounts,
+INSTANTIATE_TEST_SUITE_P(MuxArith, MuxStoredCounts,
                          ::testing::Values(CountCase{"TBTMUX4", 7, 2, true}, CountCase{"TBTMUX4", 5, 2, false},
                                            CountCase{"TBTDMUX16", 3, 16, false}, CountCase{"TBTADD8", 17, 9, true},
                                            CountCase{"TBTADD8", 9, 5, false}, CountCase{"TBTVGL8", 11, 3, false},
