@@ -159,7 +159,7 @@ void TTimeBaseBlock::Calculate() {
   const double elapsed = static_cast<double>(now - reference_) / static_cast<double>(frequency_);
   if (timeBase_ > 0) {
     // In units of 10 µs, the sample instants counted from the reference.
-    if (std::nearbyint(elapsed * 100000) < timeBase_ * 100000 * k_) return;
+    if (std::rint(elapsed * 100000) < timeBase_ * 100000 * k_) return;
     Sample(GetAnalogInput(0), timeBase_);
     if (++k_ == 1000) {
       k_ = 1;
@@ -463,7 +463,7 @@ uint32_t TBTADC::Code(Value e) const {
   const Value q = (v - Minimum) / step_;
   if (!std::isfinite(q)) return 0;
   const Value top = static_cast<Value>((uint32_t{1} << Bits()) - 1);
-  return static_cast<uint32_t>(std::nearbyint(std::clamp(q, Value{0}, top))) & 0xFFFF;
+  return static_cast<uint32_t>(std::rint(std::clamp(q, Value{0}, top))) & 0xFFFF;
 }
 
 void TBTADC::Calculate() {
