@@ -1,8 +1,6 @@
 #include "components/timed_analog.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -10,6 +8,7 @@
 #include "core/clock_service.h"
 #include "core/extended.h"
 #include "core/language.h"
+#include "core/number_text.h"
 #include "core/registry.h"
 
 namespace telvarin {
@@ -378,16 +377,13 @@ void TBTFktGenerator::Calculate() {
 // ---- value text ----------------------------------------------------------------
 
 namespace {
-// PENDING: the shared value-text conversions replace these two.
-std::string ValueText(Value v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.8Lg", v);
-  return buf;
-}
+std::string ValueText(Value v) { return ValueToText(v); }
+// What the user typed; text that is not a whole number gives what its
+// leading number (or 0) gives, as the edit fields have always read it.
 Value TextValue(std::string_view text) {
-  std::string t(text);
-  if (auto c = t.find(','); c != std::string::npos) t[c] = '.';
-  return std::strtold(t.c_str(), nullptr);
+  Value v = 0;
+  TextToValue(text, v);
+  return v;
 }
 }  // namespace
 
