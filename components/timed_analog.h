@@ -274,7 +274,7 @@ struct CorrectionTableDialog : DialogModel {
   bool Add();
   bool Change();
   bool Delete();
-  // After the user confirmed kClearQuestion.
+  // After the user said Yes to ClearCorrectionTableQuestion().
   bool Clear();
 };
 
