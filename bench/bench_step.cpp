@@ -21,6 +21,20 @@ void StepGateChain(benchmark::State& state) {
 }
 BENCHMARK(StepGateChain)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// A 1000-gate chain in ten groups, flat (0) and in 10 nested macros (1):
+// a macro is transparent and should cost nothing per step.
+void StepGateChainInMacros(benchmark::State& state) {
+  const int gates = 1000;
+  Project project;
+  gen::BuildNestedGateChain(project.Root, gates, 10, 1, state.range(0) != 0);
+  project.Root.Prepare();
+  for (auto _ : state) project.Root.Step();
+  state.counters["steps_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["ns_per_component"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * gates, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(StepGateChainInMacros)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -160,9 +160,10 @@ int Run(Args& args) {
       if (dump) dump->Sample(static_cast<uint64_t>(s));
     }
   }
-  runner.Stop();
-
+  // The values of the last step: stopping resets components, and many
+  // (counters, registers) clear their outputs then.
   for (const Probe& p : probes) std::printf("%s %s\n", p.Ref.c_str(), FormatValue(p.Cell()).c_str());
+  runner.Stop();
   for (File* f : {&trace, &vcd})
     if (*f && (std::fflush(f->get()) != 0 || std::ferror(f->get())))
       return Fail((f == &trace ? tracePath : vcdPath) + ": " + std::strerror(errno));

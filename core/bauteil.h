@@ -22,8 +22,7 @@ enum : uint8_t {
   kKindComponent = 4,
 };
 
-// Aligned to a cache line: a step reads each component's first line.
-class alignas(64) TBauteil {
+class TBauteil {
  public:
   TBauteil() = default;
   TBauteil(const TBauteil&) = delete;

@@ -1,6 +1,8 @@
 #include "core/bt_makro.h"
 
 #include "core/bt_pin.h"
+#include "core/dialog_seam.h"
+#include "core/encoding.h"
 #include "core/language.h"
 #include "core/schaltung.h"
 
@@ -33,7 +35,13 @@ void TMakro::LoadData(TReader& r, int version) {
   OnLoadBody(this, r, version);
 }
 
-void TMakro::EditProperties() {}
+void TMakro::EditProperties() {
+  DialogHost* host = GetDialogHost();
+  if (!host) return;
+  MacroNameDialog dlg;
+  dlg.Name = MacroName.str();
+  if (host->Execute(dlg)) RenameMacro(*this, dlg.Name);
+}
 
 void SetPinTotal(TMakro& macro, int32_t n) {
   macro.PinTotal = n + (n & 1);
@@ -102,11 +110,38 @@ void CircuitHost::WriteMacroBody(const TMakro& macro, TWriter& w) {
 
 std::unique_ptr<MacroPage> CircuitHost::CreateMacroPage(TMakro& macro) { return std::make_unique<MacroPage>(); }
 
-void CircuitHost::ReadMacroBody(TMakro& macro, TPlatine& parent, TReader& r, int version, bool fromFile) {
+TMakro* BuildMacro(TMakro* macro, TReader& r, const std::string* fileName, int version, TPlatine& parent,
+                   bool fromFile) {
   if (parent.Depth() + 1 > kMaxMacroDepth)
     throw StreamError(Tr("Makros sind zu tief verschachtelt (mehr als 64 Ebenen)",
                          "Macros are nested too deeply (more than 64 levels)"));
+  CircuitHost& host = parent.Host();
+  std::unique_ptr<TMakro> created;
+  if (!macro) {
+    created = std::make_unique<TMakro>();
+    macro = created.get();
+    if (fileName) macro->MacroName = MacroNameFromFile(*fileName);
+  }
+  macro->Page = host.CreateMacroPage(*macro);
+  macro->Page->FrontplattenNR = host.ActivePageNumber();
+  auto inner = std::make_unique<TPlatine>(&host);
+  inner->ParentCircuit = &parent;
+  inner->Root = parent.Root;
+  inner->OwnerMacro = macro;
+  TPlatine& circuit = *inner;
+  macro->SetInnerCircuit(std::move(inner));
 
+  circuit.LoadCircuit(r, version, false, fromFile);
+  macro->Page->ReadPageData(r, version);
+  macro->Page->FitToElements();
+  circuit.TidyAll();
+  RelabelMacro(*macro);
+  if (created) parent.Add(std::move(created));
+  macro->Page->IsVisible = macro->Page->ElementCount() > 0;
+  return macro;
+}
+
+void CircuitHost::ReadMacroBody(TMakro& macro, TPlatine& parent, TReader& r, int version, bool fromFile) {
   // The page's place on its parent page comes first, in one of three layouts.
   MacroPage geometry;
   bool stacking = false;
@@ -124,21 +159,9 @@ void CircuitHost::ReadMacroBody(TMakro& macro, TPlatine& parent, TReader& r, int
   geometry.Height = r.ReadInteger();
   if (marker == -2) geometry.FrontplattenNR = r.ReadInteger();
 
-  macro.Page = CreateMacroPage(macro);
-  auto inner = std::make_unique<TPlatine>(this);
-  inner->ParentCircuit = &parent;
-  inner->Root = parent.Root;
-  inner->OwnerMacro = &macro;
-  TPlatine& circuit = *inner;
-  macro.SetInnerCircuit(std::move(inner));
-
-  circuit.LoadCircuit(r, version, false, fromFile);
-  macro.Page->ReadPageData(r, version);
-  circuit.TidyAll();
-  RelabelMacro(macro);
+  BuildMacro(&macro, r, nullptr, version, parent, fromFile);
 
   MacroPage& page = *macro.Page;
-  page.IsVisible = page.ElementCount() > 0;
   page.Left = geometry.Left;
   page.Top = geometry.Top;
   page.Width = geometry.Width;
@@ -146,8 +169,39 @@ void CircuitHost::ReadMacroBody(TMakro& macro, TPlatine& parent, TReader& r, int
   if (stacking) {
     page.ZOrderNo = geometry.ZOrderNo;
     page.BisteTransparent = geometry.BisteTransparent;
-    if (fromFile) page.FrontplattenNR = geometry.FrontplattenNR;
+    if (fromFile) page.FrontplattenNR = marker == -2 ? geometry.FrontplattenNR : 0;
   }
+}
+
+std::string MacroNameFromFile(const std::string& path) {
+  std::string base = path.substr(path.find_last_of('/') + 1);
+  if (const size_t dot = base.rfind('.'); dot != std::string::npos && dot > 0) base.resize(dot);
+  return Utf8ToCp1252(base).substr(0, 10);
+}
+
+void RenameMacro(TMakro& macro, std::string_view name) {
+  macro.MacroName = name;
+  if (macro.Page) macro.Page->ElementName = ("Makro: " + macro.MacroName.str()).substr(0, 17);
+  if (macro.OnNameChanged) macro.OnNameChanged(&macro);
+}
+
+std::optional<std::string> SaveAsMacroRefusal(const TPlatine& displayed, int frontPanelPages) {
+  if (PinCount(displayed) == 0)
+    return std::string(Tr("Diese Schaltung hat keine Pins für Makros definiert.\r"
+                          "Wechseln Sie evt. in das Innenleben eines Makros\r"
+                          "um dieses zu ändern und zu speichern.",
+                          "Missing macro pins!\rActivate a macro circuit or add macro pins\rbefore saving as macro."));
+  if (displayed.ParentCircuit == nullptr && frontPanelPages >= 2)
+    return std::string(Tr("Diese Schaltung verwendet mehr als eine Frontplatte.\r"
+                          "Dies ist für Makros nicht erlaubt. Setzen Sie alle Bedienungs-\r"
+                          "elemente des Makros nur auf eine Frontplatte.",
+                          "This circuit contains more than one front panel.\r"
+                          "Move all macro controls to a single front panel\rbefore saving as macro."));
+  return std::nullopt;
+}
+
+std::string SaveAsMacroTitle(const std::string& tabCaption) {
+  return std::string(Tr("Als Makro speichern (", "Save as macro (")) + tabCaption + ")";
 }
 
 void CircuitHost::MacroPlaced(TMakro& macro) {

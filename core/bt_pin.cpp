@@ -30,7 +30,18 @@ void TBTPin::LoadData(TReader& r, int version) {
   PinName = r.ReadString();
 }
 
-void TBTPin::EditProperties() {}
+void TBTPin::EditProperties() {
+  DialogHost* host = GetDialogHost();
+  if (!host) return;
+  PinNameDialog dlg;
+  dlg.Name = PinName.str();
+  if (host->Execute(dlg)) Rename(dlg.Name);
+}
+
+void TBTPin::Rename(std::string_view name) {
+  PinName = name;
+  if (OnPinNameChanged) OnPinNameChanged(this);
+}
 
 std::string PinName(const TPlatine& circuit, int32_t k) {
   for (const auto& o : circuit.Objects)

@@ -4,11 +4,19 @@
 
 #include <functional>
 
+#include "core/dialog_seam.h"
 #include "core/grundbt.h"
 
 namespace telvarin {
 
 class TPlatine;
+
+// The macro pin name dialog.
+struct PinNameDialog : DialogModel {
+  std::string_view DialogClass() const override { return "TPin_Dlg"; }
+  int HelpTopic() const override { return 18520; }
+  std::string Name;  // at most 5 characters
+};
 
 class TBTPin : public TGrundBT {
  public:
@@ -22,6 +30,9 @@ class TBTPin : public TGrundBT {
   void DrawPinStatus(Canvas& canvas) override {}
 
   TSegment* Stub() const { return InputPins.empty() ? nullptr : InputPins[0].Stub; }
+
+  // A new name: stored, and the owner macro's pin label follows.
+  void Rename(std::string_view name);
 
   ShortString<5> PinName;
   std::function<void(TBTPin*)> OnPinNameChanged;

@@ -53,15 +53,6 @@ void TPlatine::LoadCircuit(TReader& r, int version, bool forLibrary, bool fromFi
   const bool showBar = isRoot && fromFile;
   host_->ShowProgress(caption, showBar);
 
-  // Highest designator number per class, kept as records arrive so that
-  // numbering does not rescan the sheet for every object.
-  std::unordered_map<std::type_index, int32_t> highest;
-  for (const auto& o : Objects)
-    if (o->HasPins) {
-      int32_t& h = highest[typeid(*o)];
-      h = std::max(h, static_cast<const TIOBauteil&>(*o).Number);
-    }
-
   // However the load ends: the progress window closes, and macro pins that
   // arrived give the owner macro its pins.
   bool pinsAdded = false;
@@ -91,7 +82,7 @@ void TPlatine::LoadCircuit(TReader& r, int version, bool forLibrary, bool fromFi
     object->LoadData(r, version);
     int32_t number = 0;
     if (object->HasPins) {
-      number = ++highest[typeid(*object)];
+      number = NextNumber(static_cast<const TIOBauteil&>(*object));
       pinsAdded = pinsAdded || object->IsMacroPin;
     }
     Place(std::move(object), number, &r, version, forLibrary);

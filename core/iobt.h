@@ -83,7 +83,8 @@ inline void WriteLogic(OutputCell& o, bool state) {
     CombineWiredOr(o, high);
 }
 
-class TIOBauteil : public TBauteil {
+// Aligned to a cache line: a step reads each component's first line.
+class alignas(64) TIOBauteil : public TBauteil {
  private:
   // Declared first, so that they share the first cache line with the
   // virtual table pointer: what every step touches.

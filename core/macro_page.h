@@ -18,6 +18,8 @@ class MacroPage {
   virtual void ReadPageData(TReader& r, int version);
   virtual void WritePageData(TWriter& w) const;
   virtual int32_t ElementCount() const { return 0; }
+  // Sizes the page to its elements' bounding rectangle plus 12.
+  virtual void FitToElements() {}
 
   int32_t ZOrderNo = 0;
   bool BisteTransparent = false;

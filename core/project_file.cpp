@@ -1,11 +1,14 @@
 #include "core/project_file.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
+
+#include "core/bt_makro.h"
 
 namespace telvarin {
 
@@ -34,22 +37,19 @@ std::vector<uint8_t> SaveProjectBytes(const Project& project) {
   return w.Take();
 }
 
-void LoadProject(const std::string& path, Project& project) {
+namespace {
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw FileError(path, std::strerror(errno));
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) throw FileError(path, std::strerror(errno));
-  try {
-    LoadProjectBytes(bytes, project);
-  } catch (const StreamError& e) {
-    throw FileError(path, e.what());
-  }
+  return bytes;
 }
 
-void SaveProject(const std::string& path, const Project& project) {
-  const std::vector<uint8_t> bytes = SaveProjectBytes(project);
-  // Written beside the target and renamed over it, so that a failed write
-  // never leaves a half file under the project's name.
+// Written beside the target and renamed over it, so that a failed write
+// never leaves a half file under the file's name.
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   const std::string temp = path + ".part";
   std::FILE* f = std::fopen(temp.c_str(), "wb");
   if (!f) throw FileError(path, std::strerror(errno));
@@ -61,6 +61,55 @@ void SaveProject(const std::string& path, const Project& project) {
     const int e = ok ? errno : err;
     std::remove(temp.c_str());
     throw FileError(path, std::strerror(e));
+  }
+}
+
+}  // namespace
+
+void LoadProject(const std::string& path, Project& project) {
+  const std::vector<uint8_t> bytes = ReadFile(path);
+  try {
+    LoadProjectBytes(bytes, project);
+  } catch (const StreamError& e) {
+    throw FileError(path, e.what());
+  }
+}
+
+void SaveProject(const std::string& path, const Project& project) { WriteFile(path, SaveProjectBytes(project)); }
+
+std::vector<uint8_t> SaveMacroBytes(const TPlatine& circuit, const MacroPage& page, const FrontPanelModel& panel) {
+  TWriter w;
+  const std::vector<uint8_t> header = FileHeader();
+  w.Write(header.data(), header.size());
+  circuit.SaveCircuit(w, false);
+  page.WritePageData(w);
+  panel.WriteWindowRecord(w);
+  return w.Take();
+}
+
+std::string WithMacroExtension(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + ".mak";
+  return path.substr(0, dot) + ".mak";
+}
+
+void SaveMacro(const std::string& path, const TPlatine& circuit, const MacroPage& page, const FrontPanelModel& panel) {
+  WriteFile(WithMacroExtension(path), SaveMacroBytes(circuit, page, panel));
+}
+
+TMakro* ImportMacro(const std::string& path, TPlatine& into) {
+  const std::vector<uint8_t> bytes = ReadFile(path);
+  try {
+    TReader r(bytes);
+    uint8_t header[5];
+    r.Read(header, sizeof header);
+    TMakro* macro = BuildMacro(nullptr, r, &path, header[3], into);
+    into.SelectAll(false);
+    macro->SetSelected(true);
+    return macro;
+  } catch (const StreamError& e) {
+    throw FileError(path, e.what());
   }
 }
 

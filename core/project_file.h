@@ -39,6 +39,17 @@ class FileError : public std::runtime_error {
 void LoadProject(const std::string& path, Project& project);
 void LoadProjectBytes(const std::vector<uint8_t>& bytes, Project& project);
 
+// A macro file (".mak"): the given circuit (the displayed macro's inner
+// circuit, or the root) with the page it owns and the panel's window record.
+// Check SaveAsMacroRefusal first. The extension becomes ".mak" in any case.
+void SaveMacro(const std::string& path, const TPlatine& circuit, const MacroPage& page, const FrontPanelModel& panel);
+std::vector<uint8_t> SaveMacroBytes(const TPlatine& circuit, const MacroPage& page, const FrontPanelModel& panel);
+std::string WithMacroExtension(const std::string& path);
+
+// Imports a macro file into a circuit: a new macro named after the file,
+// placed on the sheet and selected.
+TMakro* ImportMacro(const std::string& path, TPlatine& into);
+
 // Writes the project in the newest format. The file is replaced only once
 // it is complete.
 void SaveProject(const std::string& path, const Project& project);

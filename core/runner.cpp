@@ -25,7 +25,7 @@ void SimulationRunner::SetTickSource(TickSource source, int64_t everySteps) {
 }
 
 bool SimulationRunner::Start() {
-  if (Running) return false;
+  if (running_) return false;
   root_.Prepare();
   root_.StepRate = 0;
   root_.StepCount = 0;
@@ -33,14 +33,14 @@ bool SimulationRunner::Start() {
   steps_ = 0;
   tickPeriod_ = Clock().PerformanceFrequency() / 20;
   nextTick_ = Clock().PerformanceCounter() + tickPeriod_;
-  Running = true;
+  running_ = Running = true;
   root_.RunLook = true;
   return true;
 }
 
 uint64_t SimulationRunner::Loop(uint64_t maxSteps) {
   uint64_t done = 0;
-  while (Running && done < maxSteps) {
+  while (running_ && done < maxSteps) {
     root_.Step();
     ++done;
     ++steps_;
@@ -72,8 +72,8 @@ void SimulationRunner::TimerTick() {
 }
 
 void SimulationRunner::Stop() {
-  if (!Running) return;
-  Running = false;
+  if (!running_) return;
+  running_ = Running = false;
   if (RuntimeMode) return;
   if (root_.ShowLineStateOption) root_.ShowLineStates(false);
   root_.StopAll();

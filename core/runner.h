@@ -11,7 +11,9 @@ namespace telvarin {
 
 class TPlatine;
 
-// True from the start of the run loop until stop; components test it.
+// True from the start of a run until it stops; components and drawing test
+// it. (Each runner also keeps its own state, so that tests may run two
+// circuits side by side.)
 inline bool Running = false;
 
 // The step-rate text of the status line: "9999 Hz", "10.0 kHz".
@@ -48,9 +50,11 @@ class SimulationRunner {
   void Stop();
 
   uint64_t StepsSinceStart() const { return steps_; }
+  bool IsRunning() const { return running_; }
 
  private:
   TPlatine& root_;
+  bool running_ = false;
   TickSource source_ = TickSource::External;
   int64_t every_ = 0;
   int tickCounter_ = 0;

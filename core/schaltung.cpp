@@ -49,6 +49,7 @@ void TPlatine::Clear() {
   runOrder_.clear();
   groups_.clear();
   Objects.clear();
+  highest_.clear();
 }
 
 void TPlatine::SelectAll(bool on) {
@@ -56,18 +57,16 @@ void TPlatine::SelectAll(bool on) {
 }
 
 int32_t TPlatine::NextNumber(const TIOBauteil& object) const {
-  int32_t highest = 0;
-  for (const auto& o : Objects) {
-    if (!o->HasPins || o.get() == &object || typeid(*o) != typeid(object)) continue;
-    highest = std::max(highest, static_cast<const TIOBauteil&>(*o).Number);
-  }
-  return highest + 1;
+  const auto it = highest_.find(typeid(object));
+  return (it == highest_.end() ? 0 : it->second) + 1;
 }
 
 void TPlatine::Renumber(const TIOBauteil& like) {
+  const std::type_index cls = typeid(like);
   int32_t n = 0;
   for (auto& o : Objects)
-    if (o->HasPins && typeid(*o) == typeid(like)) static_cast<TIOBauteil&>(*o).Number = ++n;
+    if (o->HasPins && std::type_index(typeid(*o)) == cls) static_cast<TIOBauteil&>(*o).Number = ++n;
+  highest_[cls] = n;
 }
 
 void TPlatine::ConnectEvents(TIOBauteil& object) {
@@ -95,6 +94,8 @@ void TPlatine::Place(std::unique_ptr<TBauteil> object, int32_t number, TReader* 
     auto& pinned = static_cast<TIOBauteil&>(*object);
     CreatePinStubs(pinned);
     pinned.Number = number;
+    int32_t& h = highest_[typeid(pinned)];
+    h = std::max(h, number);
     if (r && !forLibrary) {
       try {
         host_->ReadElementPart(pinned, *r, version);

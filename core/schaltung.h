@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "core/bauteil.h"
@@ -43,6 +45,8 @@ class CircuitHost {
   virtual std::unique_ptr<MacroPage> CreateMacroPage(TMakro& macro);
   // A macro was placed on a sheet and has its number.
   virtual void MacroPlaced(TMakro& macro);
+  // The front panel page being shown (new macro pages show it).
+  virtual int32_t ActivePageNumber() const { return 0; }
 };
 
 CircuitHost& DefaultCircuitHost();
@@ -142,6 +146,9 @@ class TPlatine {
 
   CircuitHost* host_;
   TPlatine* displayed_ = nullptr;  // root only: the sheet on screen
+  // Highest designator number per class on this sheet, kept with every
+  // change so that adding an object does not rescan the sheet.
+  std::unordered_map<std::type_index, int32_t> highest_;
 
   // Root only: what the preparation built for the run. The flat list is the
   // evaluation order of the whole hierarchy; the groups are the nets driven

@@ -305,11 +305,39 @@ void TPlatine::Detach() {
   }
 }
 
+// Dots and pin marks for the whole sheet: what the touched list would give
+// with every segment in it, counted by sorting the end points once.
 void TPlatine::TidyAll() {
-  TouchedList touched(*this);
-  for (TSegment* s : Segments(*this)) touched.Add(s);
-  touched.Dots();
-  touched.PinMarks();
+  const std::vector<TSegment*> all = Segments(*this);
+  std::vector<std::pair<uint64_t, uint32_t>> ends;  // point, 2 * segment + (end ? 1 : 0)
+  ends.reserve(all.size() * 2);
+  for (uint32_t i = 0; i < all.size(); ++i) {
+    ends.emplace_back(PointKey(all[i]->Start()), 2 * i);
+    if (all[i]->End() != all[i]->Start()) ends.emplace_back(PointKey(all[i]->End()), 2 * i + 1);
+  }
+  std::sort(ends.begin(), ends.end());
+  std::vector<int> count(all.size() * 2, 0);
+  for (size_t a = 0; a < ends.size();) {
+    size_t b = a;
+    while (b < ends.size() && ends[b].first == ends[a].first) ++b;
+    for (size_t k = a; k < b; ++k) count[ends[k].second] = static_cast<int>(b - a);
+    a = b;
+  }
+  for (uint32_t i = 0; i < all.size(); ++i) {
+    TSegment* s = all[i];
+    const int atStart = count[2 * i];
+    const int atEnd = s->End() == s->Start() ? atStart : count[2 * i + 1];
+    const bool oldStart = s->DotAtStart, oldEnd = s->DotAtEnd;
+    if (atStart > 2) s->DotAtStart = true;
+    if (atStart == 2) s->DotAtStart = false;
+    if (atEnd > 2) s->DotAtEnd = true;
+    if (atEnd == 2) s->DotAtEnd = false;
+    if (s->DotAtStart != oldStart || s->DotAtEnd != oldEnd) host_->InvalidateObject(s);
+    if (s->IsStub() && atStart > 1) {
+      if (TPin* pin = PinOf(s)) pin->Connected = true;
+      host_->InvalidateObject(s->Owner);
+    }
+  }
 }
 
 void TPlatine::DeleteSelection() {

@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include "core/bt_makro.h"
+#include "core/bt_pin.h"
 #include "core/registry.h"
 
 namespace telvarin::gen {
@@ -30,6 +32,8 @@ TSegment* Segment(TPlatine& sheet, Point a, Point b) {
   return added;
 }
 }  // namespace
+
+TSegment* Wire(TPlatine& sheet, Point a, Point b) { return Segment(sheet, a, b); }
 
 TSegment* Link(TPlatine& sheet, TIOBauteil* from, int32_t output, TIOBauteil* to, int32_t input) {
   return Segment(sheet, from->OutputPins[output].Tip, to->InputPins[input].Tip);
@@ -69,6 +73,57 @@ std::vector<TIOBauteil*> BuildGateChain(TPlatine& sheet, int gates, uint32_t see
     wire(chain[pick(rng)], 0, g, 1);
     chain.push_back(g);
   }
+  return chain;
+}
+
+std::vector<TIOBauteil*> BuildNestedGateChain(TPlatine& sheet, int gates, int levels, uint32_t seed, bool macros) {
+  std::mt19937 rng(seed);
+  std::vector<TIOBauteil*> chain;
+  const int perLevel = gates / levels;
+  TPlatine* circuit = &sheet;
+  Point feed{};  // where the chain enters this level
+  for (int level = 0; level < levels; ++level) {
+    std::vector<TIOBauteil*> here;
+    const int count = level + 1 == levels ? gates - perLevel * (levels - 1) : perLevel;
+    for (int k = 0; k < count; ++k) {
+      const Point at{(k % 50) * 400, (k / 50) * 400 + (macros ? 0 : level * 4000)};
+      if (level == 0 && k == 0) {
+        TIOBauteil* clock = Place(*circuit, "TBTInverter", at.X, at.Y);
+        Link(*circuit, clock, 0, clock, 0);
+        here.push_back(clock);
+        continue;
+      }
+      TIOBauteil* g = Place(*circuit, chain.size() % 2 ? "TBTExor" : "TBTAnd", at.X, at.Y);
+      const Point in0 = here.empty() ? feed : here.back()->OutputPins[0].Tip;
+      Segment(*circuit, in0, g->InputPins[0].Tip);
+      if (here.empty()) {
+        Segment(*circuit, feed, g->InputPins[1].Tip);
+      } else {
+        std::uniform_int_distribution<size_t> pick(0, here.size() - 1);
+        Link(*circuit, here[pick(rng)], 0, g, 1);
+      }
+      here.push_back(g);
+      chain.push_back(g);
+    }
+    if (level == 0) chain.insert(chain.begin(), here.front());
+    if (level + 1 == levels) break;
+    if (!macros) {
+      feed = here.back()->OutputPins[0].Tip;
+      continue;
+    }
+    TMakro* m = AddMacro(*circuit, "L" + std::to_string(level + 1));
+    auto* pin = static_cast<TBTPin*>(Place(*m->InnerCircuit(), "TBTPin", -400, 0));
+    pin->Rename("IN");
+    m->SetSelected(false);
+    m->MoveBy(0, 20000);
+    circuit->RemovePinStubs(*m);
+    circuit->CreatePinStubs(*m);
+    Segment(*circuit, here.back()->OutputPins[0].Tip, m->InputPins[0].Tip);
+    circuit->SelectAll(false);
+    circuit = m->InnerCircuit();
+    feed = pin->InputPins[0].Tip;
+  }
+  circuit->SelectAll(false);
   return chain;
 }
 

@@ -28,6 +28,17 @@ void Route(TPlatine& sheet, TIOBauteil* from, int32_t output, TIOBauteil* to, in
 // (the inverter first). routed: wires as three segments instead of one.
 std::vector<TIOBauteil*> BuildGateChain(TPlatine& sheet, int gates, uint32_t seed, bool routed = false);
 
+// The same chain split over nested macros: the root holds the clock and the
+// first gates and a macro, which holds the next gates and a macro, and so
+// on, levels deep. The chain enters each macro through a macro pin; second
+// inputs come from earlier gates of the same level. With macros false the
+// same circuit is built flat on the one sheet.
+std::vector<TIOBauteil*> BuildNestedGateChain(TPlatine& sheet, int gates, int levels, uint32_t seed,
+                                              bool macros = true);
+
+// A straight wire piece between two points (no tidying).
+TSegment* Wire(TPlatine& sheet, Point a, Point b);
+
 // A ring of an odd number of inverters: an oscillator.
 std::vector<TIOBauteil*> BuildInverterRing(TPlatine& sheet, int inverters);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/bt_makro.h"
+#include "core/bt_pin.h"
 #include "tools/circuit_gen.h"
 
 namespace telvarin::gen {
@@ -31,6 +33,23 @@ void RingOscillator(TPlatine& sheet) { BuildInverterRing(sheet, 3); }
 
 void GateChain(TPlatine& sheet) { BuildGateChain(sheet, 1000, 1, true); }
 
+// A ring oscillator packed into a macro; its signal leaves through a macro
+// pin to an inverter outside.
+void MacroRing(TPlatine& sheet) {
+  TMakro* m = AddMacro(sheet, "RING");
+  TPlatine& inner = *m->InnerCircuit();
+  std::vector<TIOBauteil*> ring = BuildInverterRing(inner, 3);
+  auto* pin = static_cast<TBTPin*>(Place(inner, "TBTPin", 1600, 800));
+  pin->Rename("OUT");
+  Wire(inner, ring[2]->OutputPins[0].Tip, {ring[2]->OutputPins[0].Tip.X, 840});
+  Wire(inner, {ring[2]->OutputPins[0].Tip.X, 840}, pin->InputPins[0].Tip);
+  inner.TidyAll();
+  inner.SelectAll(false);
+  TIOBauteil* inv = Place(sheet, "TBTInverter", 800, 300);
+  Wire(sheet, m->InputPins[0].Tip, inv->InputPins[0].Tip);
+  sheet.SelectAll(false);
+}
+
 std::vector<Example>& Registered() {
   static std::vector<Example> examples;
   return examples;
@@ -39,6 +58,7 @@ std::vector<Example>& Registered() {
 const RegisterExample regTruthTable{"gate_truth_table.prj", GateTruthTable};
 const RegisterExample regRing{"ring_oscillator.prj", RingOscillator};
 const RegisterExample regChain{"gate_chain_1000.prj", GateChain};
+const RegisterExample regMacro{"macro_ring.prj", MacroRing};
 
 }  // namespace
 

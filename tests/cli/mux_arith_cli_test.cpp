@@ -1,0 +1,46 @@
+// A small adder-and-multiplexer project run through telvarin-cli.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "core/project_file.h"
+#include "tools/circuit_gen.h"
+
+namespace telvarin {
+namespace {
+
+std::string RunCli(const std::string& args) {
+  const std::string command = std::string(TELVARIN_CLI) + " " + args + " 2>&1";
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, p)) out += buf;
+  pclose(p);
+  return out;
+}
+
+TEST(MuxArithCli, AdderAndMultiplexer) {
+  Project project;
+  TPlatine& s = project.Root;
+  TIOBauteil* vcc = gen::Place(s, "TBTVcc", 100, 100);
+  TIOBauteil* gnd = gen::Place(s, "TBTMasse", 100, 900);
+  // 15 + 1 + 0: the sum wraps to 0 with the carry out.
+  TIOBauteil* add = gen::Place(s, "TBTADD4", 800, 100);
+  int32_t column = 400;
+  const bool high[9] = {true, true, true, true, true, false, false, false, false};
+  for (int32_t i = 0; i < 9; ++i, column += 20) gen::Route(s, high[i] ? vcc : gnd, 0, add, i, column);
+  // All open: enabled, select 15, and D15 reads 1.
+  gen::Place(s, "TBTMUX16", 800, 900);
+  gen::Place(s, "TBTMUX8", 800, 1900);
+
+  const std::string path = ::testing::TempDir() + "mux_arith_cli.prj";
+  SaveProject(path, project);
+  const std::string out = RunCli("run " + path + " --steps 3 --probe 4ADD1.0 --probe 4ADD1.4 --probe 16MUX1.1 --probe 8MUX1.0");
+  EXPECT_EQ(out, "4ADD1.0 5\n4ADD1.4 0\n16MUX1.1 5\n8MUX1.0 0\n");
+  std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace telvarin
