@@ -4,7 +4,11 @@
 
 #include <array>
 
+#include "components/analog.h"
 #include "components/formel_berechnung.h"
+#include "components/formula.h"
+#include "core/project_file.h"
+#include "tools/circuit_gen.h"
 
 using namespace telvarin;
 
@@ -37,6 +41,25 @@ void FormulaLiteral(benchmark::State& state) {
   state.counters["evaluations_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(FormulaLiteral);
+
+// The block in a circuit: four fixed values into the formula, one step per
+// iteration (the fixed values do nothing per step).
+void FormulaBlockStep(benchmark::State& state) {
+  Project project;
+  auto* frm = static_cast<TBTFormel*>(gen::Place(project.Root, "TBTFormel", 1000, 400));
+  frm->SetInputCount(4);
+  frm->SetFormula(kFormula);
+  const Value values[] = {0.7L, -1.25L, 3.5L, 0.3L};
+  for (int32_t k = 0; k < 4; ++k) {
+    auto* fw = static_cast<TBTFest*>(gen::Place(project.Root, "TBTFest", 200, 200 * k));
+    fw->Setting = values[k];
+    gen::Link(project.Root, fw, 0, frm, k);
+  }
+  project.Root.Prepare();
+  for (auto _ : state) project.Root.Step();
+  state.counters["steps_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(FormulaBlockStep);
 
 }  // namespace
 

@@ -494,9 +494,16 @@ double RoundToNumberText(long double v) {
   if (static_cast<long double>(d) == v) return RoundToNumberText(d);
   if (!std::isfinite(v)) return d;
   const long double a = std::fabs(v);
-  int e = 0;
-  std::frexp(a, &e);                            // a in [2^(e-1), 2^e)
-  const int k = ((e - 1) * 78913) >> 18;        // floor((e - 1) * log10(2))
+  int e2;  // a in [2^e2, 2^(e2+1))
+  if constexpr (kNativeExtended) {
+    uint16_t top;  // sign and biased exponent, above the 64-bit mantissa
+    std::memcpy(&top, reinterpret_cast<const unsigned char*>(&a) + 8, sizeof top);
+    e2 = static_cast<int>(top & 0x7FFF) - 16383;
+  } else {
+    std::frexp(a, &e2);
+    --e2;
+  }
+  const int k = (e2 * 78913) >> 18;  // floor(e2 * log10(2))
   double r;
   if (RoundFast(a, k, r)) return v < 0 ? -r : r;
   return FormulaTextValue(FormulaNumberText(v));
@@ -630,6 +637,10 @@ struct CompiledFormula::Engine {
   int32_t ZeroReg = 0;
   int32_t FirstFree = 0;
   std::vector<int32_t> InputReg;
+  // The last value of each input and its rounded magnitude: inputs often
+  // stay the same from one cycle to the next.
+  std::vector<Value> LastInput;
+  std::vector<double> LastRounded;
   std::vector<std::unique_ptr<std::vector<Token>>> Levels;
   long Budget = 0;
   long BudgetPerRun = 0;
@@ -649,6 +660,15 @@ struct CompiledFormula::Engine {
     return v == 0 ? 0.0 : v;
   }
 
+  // The magnitude of input k as its number text gives it.
+  double Rounded(int32_t k, Value x) {
+    if (std::memcmp(&x, &LastInput[k], ValueCell::kValueBytes) != 0) {
+      LastInput[k] = x;
+      LastRounded[k] = RoundToNumberText(std::fabs(x));
+    }
+    return LastRounded[k];
+  }
+
   // The recorded value, or false when this sign pattern is not recorded.
   bool Replay(const Value* in, double& out) {
     for (int32_t pc = 0;;) {
@@ -657,7 +677,7 @@ struct CompiledFormula::Engine {
         case Op::Input: {
           const Value x = in[I.A];
           if (!std::isfinite(x)) return out = 0, true;
-          R[I.D] = RoundToNumberText(std::fabs(x));
+          R[I.D] = Rounded(I.A, x);
           ++pc;
           break;
         }
@@ -1024,7 +1044,7 @@ struct CompiledFormula::Engine {
           ok = false;
           break;
         }
-        R[d] = RoundToNumberText(std::fabs(x));
+        R[d] = Rounded(k, x);
         InputReg[k] = d;
         Emit(Op::GuardInput, 0, {k, false}, {0, false}, 0, x < 0);
       }
@@ -1205,6 +1225,8 @@ bool CompiledFormula::Compile(std::string_view formula, int32_t n) {
   auto e = std::make_unique<Engine>();
   e->Program = std::move(program);
   e->Inputs = n;
+  e->LastInput.assign(static_cast<std::size_t>(std::max(n, 0)), 0);
+  e->LastRounded.assign(static_cast<std::size_t>(std::max(n, 0)), 0);
   e->R = std::move(numbers);
   e->ZeroReg = static_cast<int32_t>(e->R.size());
   e->R.push_back(0.0);
