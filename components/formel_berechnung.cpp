@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace telvarin {
@@ -33,9 +34,9 @@ std::string NumberTextOf(F v) {
 // Length of a complete number at the start of s: optional sign, digits with
 // an optional fraction (at least one digit in all), optional "E" with an
 // optional sign and digits. 0 when s does not begin with one.
-std::size_t NumberLength(std::string_view s, bool withSign) {
+std::size_t NumberLength(std::string_view s) {
   std::size_t i = 0;
-  if (withSign && i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
   std::size_t digits = 0;
   while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
   if (i < s.size() && s[i] == '.') {
@@ -468,7 +469,7 @@ std::string FormulaNumberText(long double v) { return NumberTextOf(v); }
 
 double FormulaTextValue(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  if (text.empty() || NumberLength(text, true) != text.size()) return 0;
+  if (text.empty() || NumberLength(text) != text.size()) return 0;
   const bool negative = text.front() == '-';
   if (text.front() == '+' || text.front() == '-') text.remove_prefix(1);
   const double v = UnsignedValue(text);
@@ -1249,7 +1250,7 @@ double CompiledFormula::Evaluate(const Value* inputs) {
 }
 
 void FormulaEvaluator::Set(std::string_view formula, int32_t n) {
-  formula_.assign(formula);
+  formula_ = std::string(formula);  // a copy first: formula may view formula_ itself
   n_ = n;
   compiled_.Compile(formula_, n_);
 }
