@@ -61,6 +61,19 @@ INSTANTIATE_TEST_SUITE_P(
         // "EP" typed by the user never matched back: it looped for ever
         FormulaCase{"2EP+3", 0, {}}));
 
+// Nesting deep enough to endanger the stack ends as an error in both.
+TEST(FormulaEvaluators, DeepNestingIsRefusedAlike) {
+  for (int depth : {200, 300}) {
+    const std::string f = std::string(depth, '(') + "E0" + std::string(depth, ')');
+    const Value in[] = {2};
+    CompiledFormula c;
+    ASSERT_TRUE(c.Compile(f, 1));
+    const double expected = depth < 256 ? 2 : 0;
+    EXPECT_EQ(EvaluateFormulaLiterally(f, in, 1), expected) << depth;
+    EXPECT_EQ(c.Evaluate(in), expected) << depth;
+  }
+}
+
 TEST(FormulaNumberText, Layout) {
   EXPECT_EQ(FormulaNumberText(1.5), " 1.50000000000000E+0000");
   EXPECT_EQ(FormulaNumberText(-0.0025), "-2.50000000000000E-0003");
@@ -200,7 +213,7 @@ class FormulaGenerator {
   }
 
   Value Input() {
-    switch (Pick(9)) {
+    switch (Pick(10)) {
       case 0:
         return 0;
       case 1:
@@ -218,6 +231,8 @@ class FormulaGenerator {
       case 7:
         return std::ldexp(static_cast<Value>(std::uniform_real_distribution<double>(-1, 1)(rng_)), Pick(40) - 20) /
                7.0L;
+      case 8:  // beyond the range of a double, both ways
+        return std::ldexp(static_cast<Value>(std::uniform_real_distribution<double>(-1, 1)(rng_)), Pick(4000) - 2000);
       default:
         return std::uniform_real_distribution<double>(-1e6, 1e6)(rng_);
     }
@@ -229,7 +244,7 @@ class FormulaGenerator {
   std::string Number() {
     static const char* kNumbers[] = {"0",   "1",    "2",   "3",     "10",   "0.5",  "2.5",      "0.1",
                                      "1E3", "2E-2", "7",   "1.5E+2", "100", "1E300", "3.14159265358979323846",
-                                     "4",   "0",    "1E-320"};
+                                     "4",   "0",    "1E-320", "1E400"};
     return kNumbers[Pick(static_cast<int>(std::size(kNumbers)))];
   }
 
