@@ -5,6 +5,32 @@
 
 namespace telvarin {
 
+template <GateOp Op>
+RunKernel PickGateKernel(bool negated, const TIOBauteil& gate) {
+  bool plain = true;
+  for (int32_t i = 0; i < gate.InputCount; ++i) plain = plain && !gate.InputInverted(i);
+  const bool shared = gate.Output(0).Group != nullptr;
+  // The output's own inversion flag only flips the result once more.
+  const bool invert = negated != gate.OutputInverted(0);
+  const bool two = gate.InputCount == 2;
+  // Index bits: invert, two inputs, plain inputs, shared output.
+  static constexpr RunKernel kKernels[16] = {
+      GateKernel<Op, false, 0, false, false>, GateKernel<Op, true, 0, false, false>,
+      GateKernel<Op, false, 2, false, false>, GateKernel<Op, true, 2, false, false>,
+      GateKernel<Op, false, 0, true, false>,  GateKernel<Op, true, 0, true, false>,
+      GateKernel<Op, false, 2, true, false>,  GateKernel<Op, true, 2, true, false>,
+      GateKernel<Op, false, 0, false, true>,  GateKernel<Op, true, 0, false, true>,
+      GateKernel<Op, false, 2, false, true>,  GateKernel<Op, true, 2, false, true>,
+      GateKernel<Op, false, 0, true, true>,   GateKernel<Op, true, 0, true, true>,
+      GateKernel<Op, false, 2, true, true>,   GateKernel<Op, true, 2, true, true>,
+  };
+  return kKernels[(invert ? 1 : 0) | (two ? 2 : 0) | (plain ? 4 : 0) | (shared ? 8 : 0)];
+}
+
+template RunKernel PickGateKernel<GateOp::And>(bool, const TIOBauteil&);
+template RunKernel PickGateKernel<GateOp::Or>(bool, const TIOBauteil&);
+template RunKernel PickGateKernel<GateOp::Exor>(bool, const TIOBauteil&);
+
 int32_t ChannelsFromInputs(int32_t inputs) {
   switch (inputs) {
     case 3:

@@ -26,16 +26,19 @@ int32_t ChannelsFromInputs(int32_t inputs);
 // How a gate combines its inputs.
 enum class GateOp { And, Or, Exor };
 
-// The work of a gate on prepared pin data. Fixed > 0 is the input count
-// known when the kernel was chosen (a loop with a known trip count).
-template <GateOp Op, bool Negated, int Fixed = 0>
+// The work of a gate on prepared pin data. The preparation settles what
+// varies least, and the kernel is chosen for it: Fixed > 0 is the input
+// count (a loop with a known trip count), Invert folds the gate's negation
+// with its output's inversion flag, PlainInputs says no input is inverted,
+// Shared that the output shares its net with others.
+template <GateOp Op, bool Invert, int Fixed, bool PlainInputs, bool Shared>
 void GateKernel(const RunEntry& e) {
   const int32_t n = Fixed > 0 ? Fixed : e.Inputs;
   // Every input is combined without early exit: an exit on the first
   // decisive input is a data-dependent branch, dearer than the reads.
   bool acc = Op == GateOp::And;
   for (int32_t i = 0; i < n; ++i) {
-    const bool v = ReadLogic(e.In[i]);
+    const bool v = PlainInputs ? e.In[i].Source->High() : ReadLogic(e.In[i]);
     if constexpr (Op == GateOp::And)
       acc &= v;
     else if constexpr (Op == GateOp::Or)
@@ -43,9 +46,16 @@ void GateKernel(const RunEntry& e) {
     else
       acc ^= v;  // parity, not "exactly one"
   }
-  WriteLogic(e.Out[0], acc != Negated);
+  OutputCell& o = e.Out[0];
+  if constexpr (Shared)
+    CombineWiredOr(o, acc != Invert);
+  else
+    o.Cell.SetLogic(acc != Invert);
 }
 
+// The kernel for a gate as it stands: negation, pin count and flags.
+template <GateOp Op>
+RunKernel PickGateKernel(bool negated, const TIOBauteil& gate);
 // A gate with 2 to 16 inputs and one output.
 class TMultiGate : public TGrundBT {
  public:
@@ -59,9 +69,7 @@ class TMultiGate : public TGrundBT {
 template <GateOp Op, bool Negated>
 class TGate : public TMultiGate {
  public:
-  RunKernel Kernel() const override {
-    return InputCount == 2 ? GateKernel<Op, Negated, 2> : GateKernel<Op, Negated>;
-  }
+  RunKernel Kernel() const override { return PickGateKernel<Op>(Negated, *this); }
   void Calculate() override { Kernel()(SelfEntry()); }
 };
 

@@ -262,6 +262,7 @@ void TPlatine::Prepare() {
         g.Members.push_back({&o, 0});
       }
 
+  BuildRunEntries();
   StartAll();
   host_->CloseProgress();
 }
@@ -278,8 +279,6 @@ void TPlatine::LayOutPinData() {
   std::shared_ptr<void> block(std::aligned_alloc(kLine, std::max(bytes, kLine)), std::free);
   if (!block) throw std::bad_alloc();
   auto* at = static_cast<unsigned char*>(block.get());
-  run_.clear();
-  run_.reserve(runOrder_.size());
   for (TIOBauteil* p : runOrder_) {
     auto* in = reinterpret_cast<InputLink*>(at);
     for (int32_t i = 0; i < p->InputCount; ++i) new (in + i) InputLink;
@@ -288,6 +287,15 @@ void TPlatine::LayOutPinData() {
     for (int32_t j = 0; j < p->OutputCount; ++j) new (out + j) OutputCell;
     at += p->OutputCount * sizeof(OutputCell);
     p->MovePinData(in, out, block);
+  }
+}
+
+// The run entries, made last: a class may choose its kernel by what the
+// preparation settled (shared outputs, inversion flags).
+void TPlatine::BuildRunEntries() {
+  run_.clear();
+  run_.reserve(runOrder_.size());
+  for (TIOBauteil* p : runOrder_) {
     run_.push_back(p->SelfEntry());
     if (!run_.back().Kernel) run_.back().Kernel = [](const RunEntry& e) { e.Object->Calculate(); };
   }

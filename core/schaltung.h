@@ -158,6 +158,7 @@ class TPlatine {
   size_t displayedEnd_ = 0;  // where the displayed sheet's subtree ends in runOrder_
   std::vector<OutputGroup> groups_;
   void LayOutPinData();
+  void BuildRunEntries();
 };
 
 }  // namespace telvarin

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "components/gates.h"
+#include "tools/circuit_gen.h"
 #include "tests/support/circuit_fixture.h"
 
 namespace telvarin {
@@ -213,6 +217,62 @@ TEST(Gates, ChannelDialogPresetsFromTheInputCount) {
   EXPECT_EQ(bus.InputCount, 5);
   EXPECT_EQ(bus.OutputCount, 4);
   SetDialogHost(nullptr);
+}
+
+}  // namespace
+}  // namespace telvarin
+
+namespace telvarin {
+namespace {
+
+// The step loop runs a gate through a kernel chosen for its pin flags and
+// whether its output shares a net; every combination must compute what the
+// plain rules say.
+TEST(Gates, EveryKernelVariantFollowsTheRules) {
+  struct Kind {
+    const char* Class;
+    bool (*Rule)(const std::vector<bool>&);
+  };
+  const Kind kinds[] = {
+      {"TBTAnd", [](const std::vector<bool>& v) { return std::all_of(v.begin(), v.end(), [](bool b) { return b; }); }},
+      {"TBTNand", [](const std::vector<bool>& v) { return !std::all_of(v.begin(), v.end(), [](bool b) { return b; }); }},
+      {"TBTOr", [](const std::vector<bool>& v) { return std::any_of(v.begin(), v.end(), [](bool b) { return b; }); }},
+      {"TBTNor", [](const std::vector<bool>& v) { return !std::any_of(v.begin(), v.end(), [](bool b) { return b; }); }},
+      {"TBTExor", [](const std::vector<bool>& v) { return std::count(v.begin(), v.end(), true) % 2 == 1; }},
+  };
+  std::mt19937 rng(11);
+  for (const Kind& k : kinds)
+    for (int round = 0; round < 40; ++round) {
+      const int32_t n = 2 + static_cast<int32_t>(rng() % 4);
+      const bool shared = rng() % 2;
+      CircuitFixture f;
+      auto* src = f.Source(n + 1);
+      TIOBauteil* g = f.Add(k.Class);
+      g->SetInputCount(n);
+      std::vector<bool> invIn(n);
+      for (int32_t i = 0; i < n; ++i) {
+        f.Wire(src, i, g, i);
+        invIn[i] = rng() % 3 == 0;
+        g->SetInputInverted(i, invIn[i]);
+      }
+      const bool invOut = rng() % 2;
+      g->SetOutputInverted(0, invOut);
+      // A shared output: the gate and a source output held at 0 on one net.
+      if (shared) gen::Wire(f.Root(), g->OutputPins[0].Tip, src->OutputPins[n].Tip);
+      f.Start();
+      for (int step = 0; step < 4; ++step) {
+        std::vector<bool> in(n), seen(n);
+        for (int32_t i = 0; i < n; ++i) {
+          in[i] = rng() % 2;
+          src->SetLogic(i, in[i]);
+          seen[i] = in[i] != invIn[i];
+        }
+        f.Step();
+        ASSERT_EQ(g->Output(0).Group != nullptr, shared);
+        const bool expected = k.Rule(seen) != invOut;
+        ASSERT_EQ(CircuitFixture::High(g, 0), expected) << k.Class << " n=" << n << " round " << round;
+      }
+    }
 }
 
 }  // namespace
