@@ -2,22 +2,14 @@
 // ticks coming from the step count.
 #include <gtest/gtest.h>
 
+#include "tests/support/cli_run.h"
+
 #include <cstdio>
 #include <string>
 
 namespace {
 
-std::string RunCli(const std::string& args) {
-  const std::string command = std::string(TELVARIN_CLI) + " " + args + " 2>&1";
-  std::FILE* p = popen(command.c_str(), "r");
-  if (!p) return "popen failed";
-  std::string out;
-  char buf[256];
-  while (std::fgets(buf, sizeof buf, p)) out += buf;
-  const int status = pclose(p);
-  if (status != 0) out += "exit status " + std::to_string(status);
-  return out;
-}
+using telvarin::test::RunCli;
 
 struct CounterRun {
   int Steps;

@@ -2,6 +2,8 @@
 // the 50 ms tick matters here, and --tick-every makes it deterministic.
 #include <gtest/gtest.h>
 
+#include "tests/support/cli_run.h"
+
 #include <cstdio>
 #include <string>
 
@@ -12,16 +14,7 @@
 namespace telvarin {
 namespace {
 
-std::string RunCli(const std::string& args) {
-  const std::string command = std::string(TELVARIN_CLI) + " " + args + " 2>&1";
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[256];
-  while (std::fgets(buf, sizeof buf, p)) out += buf;
-  pclose(p);
-  return out;
-}
+using test::RunCli;
 
 TEST(TimedAnalogCli, ConverterChain) {
   Project project;
