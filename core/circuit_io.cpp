@@ -1,8 +1,6 @@
 // Writing and reading the circuit stream: a count, then one record per object
 // (class name, the object's own data, and for pinned objects the element
 // part). Pin stubs are never written; they are made again on loading.
-#include <typeindex>
-#include <unordered_map>
 
 #include "core/bt_makro.h"
 #include "core/bt_pin.h"
