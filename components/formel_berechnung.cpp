@@ -1,5 +1,7 @@
 #include "components/formel_berechnung.h"
 
+#include "core/number_text.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <charconv>
@@ -31,29 +33,6 @@ std::string NumberTextOf(F v) {
   return out;
 }
 
-// Length of a complete number at the start of s: optional sign, digits with
-// an optional fraction (at least one digit in all), optional "E" with an
-// optional sign and digits. 0 when s does not begin with one.
-std::size_t NumberLength(std::string_view s) {
-  std::size_t i = 0;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-  std::size_t digits = 0;
-  while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
-  if (i < s.size() && s[i] == '.') {
-    ++i;
-    while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
-  }
-  if (digits == 0) return 0;
-  if (i < s.size() && s[i] == 'E') {
-    std::size_t j = i + 1;
-    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-    const std::size_t first = j;
-    while (j < s.size() && IsDigit(s[j])) ++j;
-    if (j > first) i = j;
-  }
-  return i;
-}
-
 // The double nearest to a number without sign; beyond the range of a
 // double: infinity, or 0 below it.
 double UnsignedValue(std::string_view s) {
@@ -61,20 +40,7 @@ double UnsignedValue(std::string_view s) {
   const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   if (r.ec != std::errc::result_out_of_range) return v;
   // Out of range: which way is told by the place of the first significant digit.
-  const std::size_t e = s.find('E');
-  const std::string_view mantissa = s.substr(0, e);
-  long exponent = 0;
-  if (e != std::string_view::npos) {
-    std::string_view d = s.substr(e + 1);
-    const bool negative = !d.empty() && d.front() == '-';
-    if (!d.empty() && (d.front() == '+' || d.front() == '-')) d.remove_prefix(1);
-    for (char c : d) exponent = std::min(exponent * 10 + (c - '0'), 100000L);
-    if (negative) exponent = -exponent;
-  }
-  const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
-  const std::size_t first = mantissa.find_first_of("123456789");
-  const long place = first < point ? static_cast<long>(point - first) - 1 : -static_cast<long>(first - point);
-  return place + exponent > 0 ? HUGE_VAL : 0.0;
+  return DecimalMagnitude(s) > 0 ? HUGE_VAL : 0.0;
 }
 
 // ---- rounding to the number text, without text --------------------------------
@@ -469,7 +435,7 @@ std::string FormulaNumberText(long double v) { return NumberTextOf(v); }
 
 double FormulaTextValue(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  if (text.empty() || NumberLength(text) != text.size()) return 0;
+  if (text.empty() || NumberLength(text, false) != text.size()) return 0;
   const bool negative = text.front() == '-';
   if (text.front() == '+' || text.front() == '-') text.remove_prefix(1);
   const double v = UnsignedValue(text);

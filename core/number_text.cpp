@@ -10,48 +10,6 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Length of the decimal number at the start of s (sign, digits with an
-// optional fraction, optional exponent); 0 when s does not begin with one.
-std::size_t NumberLength(std::string_view s) {
-  std::size_t i = 0;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-  std::size_t digits = 0;
-  while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
-  if (i < s.size() && s[i] == '.') {
-    ++i;
-    while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
-  }
-  if (digits == 0) return 0;
-  // An exponent counts only when digits follow it.
-  if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
-    std::size_t j = i + 1;
-    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-    const std::size_t expStart = j;
-    while (j < s.size() && IsDigit(s[j])) ++j;
-    if (j > expStart) i = j;
-  }
-  return i;
-}
-
-// Power of ten of the first significant digit of a number text without
-// sign ("123.4E5" gives 7); only asked for numbers that are not zero.
-long DecimalMagnitude(std::string_view s) {
-  const std::size_t e = s.find_first_of("Ee");
-  const std::string_view mantissa = s.substr(0, e);
-  long exponent = 0;
-  if (e != std::string_view::npos) {
-    std::string_view digits = s.substr(e + 1);
-    const bool negative = !digits.empty() && digits.front() == '-';
-    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
-    for (char c : digits) exponent = std::min(exponent * 10 + (c - '0'), 100000L);  // saturates
-    if (negative) exponent = -exponent;
-  }
-  const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
-  const std::size_t first = mantissa.find_first_of("123456789");
-  const long position = first < point ? static_cast<long>(point - first) - 1 : -static_cast<long>(first - point);
-  return position + exponent;
-}
-
 // The value of a number NumberLength accepted; false when it lies beyond
 // the range of a value. One too small to tell from zero is zero.
 bool Convert(std::string_view s, Value& out) {
@@ -79,6 +37,43 @@ std::string_view TrimBlanks(std::string_view s) {
 }
 
 }  // namespace
+
+std::size_t NumberLength(std::string_view s, bool lowerCaseExponent) {
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  std::size_t digits = 0;
+  while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+  }
+  if (digits == 0) return 0;
+  if (i < s.size() && (s[i] == 'E' || (lowerCaseExponent && s[i] == 'e'))) {
+    std::size_t j = i + 1;
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+    const std::size_t expStart = j;
+    while (j < s.size() && IsDigit(s[j])) ++j;
+    if (j > expStart) i = j;
+  }
+  return i;
+}
+
+long DecimalMagnitude(std::string_view s) {
+  const std::size_t e = s.find_first_of("Ee");
+  const std::string_view mantissa = s.substr(0, e);
+  long exponent = 0;
+  if (e != std::string_view::npos) {
+    std::string_view digits = s.substr(e + 1);
+    const bool negative = !digits.empty() && digits.front() == '-';
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
+    for (char c : digits) exponent = std::min(exponent * 10 + (c - '0'), 100000L);  // saturates
+    if (negative) exponent = -exponent;
+  }
+  const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+  const std::size_t first = mantissa.find_first_of("123456789");
+  const long position = first < point ? static_cast<long>(point - first) - 1 : -static_cast<long>(first - point);
+  return position + exponent;
+}
 
 std::string ValueToText(Value v) {
   if (std::isnan(v)) return "NAN";

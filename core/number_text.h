@@ -22,4 +22,15 @@ std::string ValueToText(Value v);
 // none (or the number lies beyond the value range).
 bool TextToValue(std::string_view text, Value& out);
 
+// Scanning number texts, shared with the formula evaluator.
+//
+// Length of the decimal number at the start of s (sign, digits with an
+// optional fraction, an exponent only when digits follow it); 0 when s does
+// not begin with one. lowerCaseExponent: "e" counts as "E" too.
+std::size_t NumberLength(std::string_view s, bool lowerCaseExponent = true);
+// Power of ten of the first significant digit of a number text without
+// sign ("123.4E5" gives 7); only asked for numbers that are not zero. The
+// exponent saturates far beyond any floating range.
+long DecimalMagnitude(std::string_view s);
+
 }  // namespace telvarin
