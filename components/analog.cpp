@@ -10,16 +10,6 @@
 
 namespace telvarin {
 
-namespace {
-
-void Label(std::vector<TPin>& pins, std::initializer_list<const char*> labels) {
-  std::size_t i = 0;
-  for (const char* l : labels)
-    if (i < pins.size()) pins[i++].Label = l;
-}
-
-}  // namespace
-
 Value FestwertDlgOk(std::string_view text) {
   Value v = 0;
   TextToValue(text, v);
@@ -42,7 +32,7 @@ void TArithmeticBlock::NameInputs() {
   for (std::size_t i = 0; i < InputPins.size(); ++i) InputPins[i].Label = "E" + std::to_string(i);
 }
 
-void TArithmeticBlock::NameOutputs() { Label(OutputPins, {"A"}); }
+void TArithmeticBlock::NameOutputs() { SetPinLabels(OutputPins, {"A"}); }
 
 void TArithmeticBlock::EditProperties() {
   DialogHost* host = GetDialogHost();
@@ -115,8 +105,8 @@ TBTVerstaerker::TBTVerstaerker() {
   HelpContext = 18405;
 }
 
-void TBTVerstaerker::NameInputs() { Label(InputPins, {"In", "A", "Off"}); }
-void TBTVerstaerker::NameOutputs() { Label(OutputPins, {"Out"}); }
+void TBTVerstaerker::NameInputs() { SetPinLabels(InputPins, {"In", "A", "Off"}); }
+void TBTVerstaerker::NameOutputs() { SetPinLabels(OutputPins, {"Out"}); }
 
 namespace {
 
@@ -146,8 +136,8 @@ TBTLimiter::TBTLimiter() {
   HelpContext = 18450;
 }
 
-void TBTLimiter::NameInputs() { Label(InputPins, {"EN", "IN", "LiH", "LiL"}); }
-void TBTLimiter::NameOutputs() { Label(OutputPins, {"ClpL", "ClpH", "A"}); }
+void TBTLimiter::NameInputs() { SetPinLabels(InputPins, {"EN", "IN", "LiH", "LiL"}); }
+void TBTLimiter::NameOutputs() { SetPinLabels(OutputPins, {"ClpL", "ClpH", "A"}); }
 
 void TBTLimiter::Calculate() {
   const bool enabled = GetInput(0);
@@ -180,8 +170,8 @@ TBTAnalogVgl::TBTAnalogVgl() {
   HelpContext = 18430;
 }
 
-void TBTAnalogVgl::NameInputs() { Label(InputPins, {"Ain", "Bin"}); }
-void TBTAnalogVgl::NameOutputs() { Label(OutputPins, {"A<B", "A=B", "A>B"}); }
+void TBTAnalogVgl::NameInputs() { SetPinLabels(InputPins, {"Ain", "Bin"}); }
+void TBTAnalogVgl::NameOutputs() { SetPinLabels(OutputPins, {"A<B", "A=B", "A>B"}); }
 
 void TBTAnalogVgl::Calculate() {
   const Value a = GetAnalogInput(0);
@@ -228,8 +218,8 @@ TBTTrigger::TBTTrigger() {
   HasPropertiesDialog = true;
 }
 
-void TBTTrigger::NameInputs() { Label(InputPins, {"E"}); }
-void TBTTrigger::NameOutputs() { Label(OutputPins, {"A"}); }
+void TBTTrigger::NameInputs() { SetPinLabels(InputPins, {"E"}); }
+void TBTTrigger::NameOutputs() { SetPinLabels(OutputPins, {"A"}); }
 std::string TBTTrigger::DialogCaption() const { return Tr("Triggergrenze", "Treshold"); }
 
 TBTFest::TBTFest() {
@@ -240,7 +230,7 @@ TBTFest::TBTFest() {
   HasPropertiesDialog = true;
 }
 
-void TBTFest::NameOutputs() { Label(OutputPins, {""}); }
+void TBTFest::NameOutputs() { SetPinLabels(OutputPins, {""}); }
 std::string TBTFest::DialogCaption() const { return Tr("Festwert", "Fixed value"); }
 
 // ---- sample-and-hold and relays -------------------------------------------------
@@ -253,8 +243,8 @@ TBTSample::TBTSample() {
   HelpContext = 18425;
 }
 
-void TBTSample::NameInputs() { Label(InputPins, {"E", "/Hld"}); }
-void TBTSample::NameOutputs() { Label(OutputPins, {"A"}); }
+void TBTSample::NameInputs() { SetPinLabels(InputPins, {"E", "/Hld"}); }
+void TBTSample::NameOutputs() { SetPinLabels(OutputPins, {"A"}); }
 
 void TBTSample::Calculate() {
   if (GetInput(1)) held_ = GetAnalogInput(0);  // "/Hld" at 0 holds
@@ -274,8 +264,8 @@ TBTRelais::TBTRelais() {
   HelpContext = 18420;
 }
 
-void TBTRelais::NameInputs() { Label(InputPins, {"E0", "E1", "SEL"}); }
-void TBTRelais::NameOutputs() { Label(OutputPins, {"A"}); }
+void TBTRelais::NameInputs() { SetPinLabels(InputPins, {"E0", "E1", "SEL"}); }
+void TBTRelais::NameOutputs() { SetPinLabels(OutputPins, {"A"}); }
 
 TBTRelais_2::TBTRelais_2() {
   SetInputCount(2);
@@ -285,8 +275,8 @@ TBTRelais_2::TBTRelais_2() {
   HelpContext = 18422;
 }
 
-void TBTRelais_2::NameInputs() { Label(InputPins, {"E", "SEL"}); }
-void TBTRelais_2::NameOutputs() { Label(OutputPins, {"A1", "A0"}); }
+void TBTRelais_2::NameInputs() { SetPinLabels(InputPins, {"E", "SEL"}); }
+void TBTRelais_2::NameOutputs() { SetPinLabels(OutputPins, {"A1", "A0"}); }
 
 void TBTRelais_2::Calculate() {
   const Value e = GetAnalogInput(0);
@@ -361,7 +351,7 @@ void TBTAnalogMux::NameInputs() {
   for (int32_t c = 0; c < n; ++c) InputPins[1 + bits + c].Label = "I" + std::to_string(c);
 }
 
-void TBTAnalogMux::NameOutputs() { Label(OutputPins, {"A"}); }
+void TBTAnalogMux::NameOutputs() { SetPinLabels(OutputPins, {"A"}); }
 
 void TBTAnalogMux::Calculate() {
   if (!GetInput(0)) {

@@ -16,12 +16,6 @@ double Seconds(int64_t counts) {
   return static_cast<double>(counts) / static_cast<double>(Clock().PerformanceFrequency());
 }
 
-void Label(std::vector<TPin>& pins, std::initializer_list<const char*> labels) {
-  std::size_t i = 0;
-  for (const char* l : labels)
-    if (i < pins.size()) pins[i++].Label = l;
-}
-
 }  // namespace
 
 // ---- dialogs ----------------------------------------------------------------------
@@ -53,7 +47,7 @@ TBTTaktgeber::TBTTaktgeber() {
   WantsTimer = true;
 }
 
-void TBTTaktgeber::NameOutputs() { Label(OutputPins, {""}); }
+void TBTTaktgeber::NameOutputs() { SetPinLabels(OutputPins, {""}); }
 
 void TBTTaktgeber::SaveData(TWriter& w) const {
   TGrundBT::SaveData(w);
@@ -94,8 +88,8 @@ TBTTaktgeber_ES::TBTTaktgeber_ES() {
   WantsTimer = true;
 }
 
-void TBTTaktgeber_ES::NameInputs() { Label(InputPins, {"f"}); }
-void TBTTaktgeber_ES::NameOutputs() { Label(OutputPins, {"CLK"}); }
+void TBTTaktgeber_ES::NameInputs() { SetPinLabels(InputPins, {"f"}); }
+void TBTTaktgeber_ES::NameOutputs() { SetPinLabels(OutputPins, {"CLK"}); }
 
 void TBTTaktgeber_ES::Calculate() {
   SetOutput(0, level_);
@@ -124,7 +118,7 @@ TBTHiTakt::TBTHiTakt() {
   HasPropertiesDialog = true;
 }
 
-void TBTHiTakt::NameOutputs() { Label(OutputPins, {""}); }
+void TBTHiTakt::NameOutputs() { SetPinLabels(OutputPins, {""}); }
 
 void TBTHiTakt::SaveData(TWriter& w) const {
   TGrundBT::SaveData(w);
@@ -176,8 +170,8 @@ TBTVCO::TBTVCO() {
   HelpContext = 18290;
 }
 
-void TBTVCO::NameInputs() { Label(InputPins, {"f"}); }
-void TBTVCO::NameOutputs() { Label(OutputPins, {"CLK"}); }
+void TBTVCO::NameInputs() { SetPinLabels(InputPins, {"f"}); }
+void TBTVCO::NameOutputs() { SetPinLabels(OutputPins, {"CLK"}); }
 
 void TBTVCO::Calculate() {
   const int64_t now = Clock().PerformanceCounter();
@@ -210,8 +204,8 @@ TBTFreqCount::TBTFreqCount() {
   HelpContext = 18510;
 }
 
-void TBTFreqCount::NameInputs() { Label(InputPins, {"CLK"}); }
-void TBTFreqCount::NameOutputs() { Label(OutputPins, {"f"}); }
+void TBTFreqCount::NameInputs() { SetPinLabels(InputPins, {"CLK"}); }
+void TBTFreqCount::NameOutputs() { SetPinLabels(OutputPins, {"f"}); }
 
 void TBTFreqCount::Calculate() {
   const int64_t now = Clock().PerformanceCounter();
@@ -245,7 +239,7 @@ TBTSysTime::TBTSysTime() {
   HelpContext = 18220;
 }
 
-void TBTSysTime::NameOutputs() { Label(OutputPins, {"ms", "S", "M", "H"}); }
+void TBTSysTime::NameOutputs() { SetPinLabels(OutputPins, {"ms", "S", "M", "H"}); }
 
 void TBTSysTime::Calculate() {
   const LocalTime t = Clock().Now();
@@ -262,7 +256,7 @@ TBTSysDate::TBTSysDate() {
   HelpContext = 18225;
 }
 
-void TBTSysDate::NameOutputs() { Label(OutputPins, {"DOW", "D", "M", "Y"}); }
+void TBTSysDate::NameOutputs() { SetPinLabels(OutputPins, {"DOW", "D", "M", "Y"}); }
 
 void TBTSysDate::Calculate() {
   const LocalTime t = Clock().Now();
@@ -291,7 +285,7 @@ bool TBTRandom::AcceptsPinCounts(int32_t inputs, int32_t outputs) const {
 void TBTRandom::NameOutputs() {
   const int32_t n = OutputCount;
   if (!Digital) {
-    Label(OutputPins, {"A"});
+    SetPinLabels(OutputPins, {"A"});
     return;
   }
   for (int32_t j = 0; j < n; ++j) OutputPins[j].Label = "B" + std::to_string(n - 1 - j);

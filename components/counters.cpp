@@ -33,12 +33,6 @@ void NameBits(std::vector<TPin>& pins, int32_t first, int32_t width) {
     pins[first + width - 1 - k].Label = "Q" + std::to_string(k);
 }
 
-void Name(std::vector<TPin>& pins, std::initializer_list<const char*> labels) {
-  size_t i = 0;
-  for (const char* l : labels)
-    if (i < pins.size()) pins[i++].Label = l;
-}
-
 void AllOutputsLow(TIOBauteil& c) {
   for (int32_t j = 0; j < c.OutputCount; ++j) c.SetOutput(j, false);
 }
@@ -59,12 +53,12 @@ TCounter::TCounter(int32_t width, int32_t top, bool loadable, const WidthClassTe
 const char* TCounter::BodyCaption() const { return Tr(texts_.CaptionDe, texts_.CaptionEn); }
 
 void TCounter::NameInputs() {
-  Name(InputPins, {"|CK", "/RST", "U/D", "/ENT", "/ENP", "/LD"});
+  SetPinLabels(InputPins, {"|CK", "/RST", "U/D", "/ENT", "/ENP", "/LD"});
   NameData(InputPins, kData, Width);
 }
 
 void TCounter::NameOutputs() {
-  Name(OutputPins, {"/RCO"});
+  SetPinLabels(OutputPins, {"/RCO"});
   NameBits(OutputPins, 1, Width);
 }
 
@@ -148,7 +142,7 @@ TRegister::TRegister(int32_t width, bool edge, const WidthClassTexts& texts)
 const char* TRegister::BodyCaption() const { return Tr(texts_.CaptionDe, texts_.CaptionEn); }
 
 void TRegister::NameInputs() {
-  Name(InputPins, {"/RST", EdgeControlled ? "|CK" : "CK"});
+  SetPinLabels(InputPins, {"/RST", EdgeControlled ? "|CK" : "CK"});
   NameData(InputPins, kData, Width);
 }
 
@@ -218,7 +212,7 @@ TShiftRegister::TShiftRegister(int32_t width, bool loadable, const WidthClassTex
 const char* TShiftRegister::BodyCaption() const { return Tr(texts_.CaptionDe, texts_.CaptionEn); }
 
 void TShiftRegister::NameInputs() {
-  Name(InputPins, {"|CK", "/RST", "L/R", "DL", "DR", "/LD"});
+  SetPinLabels(InputPins, {"|CK", "/RST", "L/R", "DL", "DR", "/LD"});
   NameData(InputPins, kData, Width);
 }
 

@@ -10,14 +10,6 @@ namespace telvarin {
 
 namespace {
 
-void Label(std::vector<TPin>& pins, std::initializer_list<const char*> labels) {
-  size_t i = 0;
-  for (const char* l : labels) {
-    if (i >= pins.size()) break;
-    pins[i++].Label = l;
-  }
-}
-
 // A stored setting outside its range would stall or overrun the component,
 // so the file is refused like one with impossible pin counts.
 int32_t ReadSetting(TReader& r, int32_t min, int32_t max) {
@@ -32,7 +24,7 @@ int32_t ReadSetting(TReader& r, int32_t min, int32_t max) {
 
 TFlipFlop::TFlipFlop() { SetOutputCount(2); }
 
-void TFlipFlop::NameOutputs() { Label(OutputPins, {"/Q", "Q"}); }
+void TFlipFlop::NameOutputs() { SetPinLabels(OutputPins, {"/Q", "Q"}); }
 
 void TFlipFlop::Show(bool q) {
   SetOutput(1, q);
@@ -46,7 +38,7 @@ TBTRSFF::TBTRSFF() {
   HelpContext = 18300;
 }
 
-void TBTRSFF::NameInputs() { Label(InputPins, {"S", "R"}); }
+void TBTRSFF::NameInputs() { SetPinLabels(InputPins, {"S", "R"}); }
 
 void TBTRSFF::Calculate() {
   const bool s = GetInput(0);
@@ -63,7 +55,7 @@ TBTRSFFZ::TBTRSFFZ() {
   HelpContext = 18305;
 }
 
-void TBTRSFFZ::NameInputs() { Label(InputPins, {"1S", "C1", "1R"}); }
+void TBTRSFFZ::NameInputs() { SetPinLabels(InputPins, {"1S", "C1", "1R"}); }
 
 void TBTRSFFZ::Calculate() {
   if (!GetInput(1)) return;
@@ -82,7 +74,7 @@ TBTDFFZ::TBTDFFZ() {
   HelpContext = 18320;
 }
 
-void TBTDFFZ::NameInputs() { Label(InputPins, {"1D", "C1"}); }
+void TBTDFFZ::NameInputs() { SetPinLabels(InputPins, {"1D", "C1"}); }
 
 void TBTDFFZ::Calculate() {
   if (GetInput(1)) Show(GetInput(0));
@@ -119,7 +111,7 @@ TBTRSFFF::TBTRSFFF() {
   HelpContext = 18310;
 }
 
-void TBTRSFFF::NameInputs() { Label(InputPins, {"/S", "1S", "|C1", "1R", "/R"}); }
+void TBTRSFFF::NameInputs() { SetPinLabels(InputPins, {"/S", "1S", "|C1", "1R", "/R"}); }
 
 void TBTRSFFF::ResetState() {
   TEdgeFlipFlop::ResetState();
@@ -142,7 +134,7 @@ TBTJKFF::TBTJKFF() {
   HelpContext = 18315;
 }
 
-void TBTJKFF::NameInputs() { Label(InputPins, {"/S", "1J", "|C1", "1K", "/R"}); }
+void TBTJKFF::NameInputs() { SetPinLabels(InputPins, {"/S", "1J", "|C1", "1K", "/R"}); }
 
 void TBTJKFF::ResetState() {
   TEdgeFlipFlop::ResetState();
@@ -170,7 +162,7 @@ TBTDFFF::TBTDFFF() {
   HelpContext = 18325;
 }
 
-void TBTDFFF::NameInputs() { Label(InputPins, {"/S", "1D", "|C1", "/R"}); }
+void TBTDFFF::NameInputs() { SetPinLabels(InputPins, {"/S", "1D", "|C1", "/R"}); }
 
 bool TBTDFFF::Clocked(bool q, bool clock, bool falling) { return falling ? GetInput(1) : q; }
 
@@ -209,8 +201,8 @@ TBTMonoFlop::TBTMonoFlop() {
   WantsTimer = true;
 }
 
-void TBTMonoFlop::NameInputs() { Label(InputPins, {"|E", "/RST"}); }
-void TBTMonoFlop::NameOutputs() { Label(OutputPins, {"/Q", "Q"}); }
+void TBTMonoFlop::NameInputs() { SetPinLabels(InputPins, {"|E", "/RST"}); }
+void TBTMonoFlop::NameOutputs() { SetPinLabels(OutputPins, {"/Q", "Q"}); }
 
 void TBTMonoFlop::SaveData(TWriter& w) const {
   TGrundBT::SaveData(w);
@@ -276,8 +268,8 @@ TBTOnOffDelay::TBTOnOffDelay() {
   WantsTimer = true;
 }
 
-void TBTOnOffDelay::NameInputs() { Label(InputPins, {"In"}); }
-void TBTOnOffDelay::NameOutputs() { Label(OutputPins, {"Out"}); }
+void TBTOnOffDelay::NameInputs() { SetPinLabels(InputPins, {"In"}); }
+void TBTOnOffDelay::NameOutputs() { SetPinLabels(OutputPins, {"Out"}); }
 
 void TBTOnOffDelay::SaveData(TWriter& w) const {
   TGrundBT::SaveData(w);
@@ -346,8 +338,8 @@ TBTVerzoegerung::TBTVerzoegerung() {
   HasPropertiesDialog = true;
 }
 
-void TBTVerzoegerung::NameInputs() { Label(InputPins, {"E"}); }
-void TBTVerzoegerung::NameOutputs() { Label(OutputPins, {"A"}); }
+void TBTVerzoegerung::NameInputs() { SetPinLabels(InputPins, {"E"}); }
+void TBTVerzoegerung::NameOutputs() { SetPinLabels(OutputPins, {"A"}); }
 
 void TBTVerzoegerung::SaveData(TWriter& w) const {
   TGrundBT::SaveData(w);
@@ -388,7 +380,7 @@ TBTPowerOnReset::TBTPowerOnReset() {
   HelpContext = 18540;
 }
 
-void TBTPowerOnReset::NameOutputs() { Label(OutputPins, {""}); }
+void TBTPowerOnReset::NameOutputs() { SetPinLabels(OutputPins, {""}); }
 
 void TBTPowerOnReset::Calculate() {
   if (!Active) return;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,14 @@ struct TPin {
   bool Connected = false;     // a wire touches the tip (kept by the editor)
   TSegment* Stub = nullptr;   // the zero-length wire piece at the tip
 };
+
+// Writes the given labels into the first pins, in order (a class's
+// NameInputs / NameOutputs); labels beyond the pin count are ignored.
+inline void SetPinLabels(std::vector<TPin>& pins, std::initializer_list<const char*> labels) {
+  std::size_t i = 0;
+  for (const char* l : labels)
+    if (i < pins.size()) pins[i++].Label = l;
+}
 
 // What an input reads: the driver's value cell (the shared open cell while
 // the input is open) and the user's inversion flag, side by side so that a
