@@ -8,6 +8,8 @@
 namespace telvarin {
 namespace {
 
+using test::ClassCase;
+
 using test::CircuitFixture;
 using test::Join;
 using test::Pulses;
@@ -215,32 +217,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- classes and files ---------------------------------------------------------
 
-struct ClassCase {
-  const char* Class;
-  const char* Prefix;
-  int Help;
-  const char* Inputs;  // labels joined by blanks
-  const char* Outputs;
-};
-
-void PrintTo(const ClassCase& c, std::ostream* os) { *os << c.Class; }
-
-std::string Labels(const std::vector<TPin>& pins) {
-  std::string s;
-  for (const TPin& p : pins) s += (s.empty() ? "" : " ") + p.Label.str();
-  return s;
-}
-
 class CounterClass : public ::testing::TestWithParam<ClassCase> {};
 
 TEST_P(CounterClass, PinsAndNames) {
-  const ClassCase& c = GetParam();
-  auto object = ClassRegistry::Instance().Create(c.Class);
-  const auto& part = static_cast<const TIOBauteil&>(*object);
-  EXPECT_EQ(part.Prefix.str(), c.Prefix);
-  EXPECT_EQ(part.HelpContext, c.Help);
-  EXPECT_EQ(Labels(part.InputPins), c.Inputs);
-  EXPECT_EQ(Labels(part.OutputPins), c.Outputs);
+  test::ExpectClassTexts(GetParam());
 }
 
 const ClassCase kClasses[] = {

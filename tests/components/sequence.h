@@ -98,4 +98,30 @@ inline void RunSequence(const SequenceCase& c) {
   }
 }
 
+// A class as registered: its prefix, help topic and pin labels.
+struct ClassCase {
+  const char* Class;
+  const char* Prefix;  // German
+  int Help;
+  const char* Inputs;  // labels joined by blanks
+  const char* Outputs;
+};
+
+inline void PrintTo(const ClassCase& c, std::ostream* os) { *os << c.Class; }
+
+inline std::string Labels(const std::vector<TPin>& pins) {
+  std::string s;
+  for (const TPin& p : pins) s += (s.empty() ? "" : " ") + p.Label.str();
+  return s;
+}
+
+inline void ExpectClassTexts(const ClassCase& c) {
+  auto object = ClassRegistry::Instance().Create(c.Class);
+  const auto& part = static_cast<const TIOBauteil&>(*object);
+  EXPECT_EQ(part.Prefix.str(), c.Prefix);
+  EXPECT_EQ(part.HelpContext, c.Help);
+  EXPECT_EQ(Labels(part.InputPins), c.Inputs);
+  EXPECT_EQ(Labels(part.OutputPins), c.Outputs);
+}
+
 }  // namespace telvarin::test
