@@ -14,12 +14,21 @@ namespace telvarin {
 
 std::vector<uint8_t> FileHeader() { return {2, 0x3E, 0xBC, static_cast<uint8_t>(kFormatVersion), 0}; }
 
-void LoadProjectBytes(const std::vector<uint8_t>& bytes, Project& project) {
-  TReader r(bytes);
-  // The header is not validated: only its version byte is used.
+namespace {
+
+// Reads the file header and answers the format version. The header is not
+// validated: only its version byte is used.
+int ReadHeader(TReader& r) {
   uint8_t header[5];
   r.Read(header, sizeof header);
-  project.Version = header[3];
+  return header[3];
+}
+
+}  // namespace
+
+void LoadProjectBytes(const std::vector<uint8_t>& bytes, Project& project) {
+  TReader r(bytes);
+  project.Version = ReadHeader(r);
   project.Root.LoadCircuit(r, project.Version);
   project.Panel.MainPage.ReadPageData(r, project.Version);
   project.Panel.ReadWindowRecord(r, project.Version);
@@ -102,9 +111,8 @@ TMakro* ImportMacro(const std::string& path, TPlatine& into) {
   const std::vector<uint8_t> bytes = ReadFile(path);
   try {
     TReader r(bytes);
-    uint8_t header[5];
-    r.Read(header, sizeof header);
-    TMakro* macro = BuildMacro(nullptr, r, &path, header[3], into);
+    const int version = ReadHeader(r);
+    TMakro* macro = BuildMacro(nullptr, r, &path, version, into);
     into.SelectAll(false);
     macro->SetSelected(true);
     return macro;
