@@ -26,28 +26,13 @@ uint32_t ReadWord(const TIOBauteil& c, int32_t first, int32_t count) {
   return v;
 }
 
-constexpr Colour kRed = Rgb(255, 0, 0);
 constexpr Colour kCaptionColour = Rgb(0, 0, 0);
 
 }  // namespace
 
-// The caption runs upwards through the middle of the body, shrunk until it
-// fits the body height less 75; drawn only when it fits.
 void TCaptionedBT::Paint(Canvas& canvas) {
   TGrundBT::Paint(canvas);
-  const std::string text = BodyCaption();
-  if (text.empty()) return;
-  const int room = BodyRect.Bottom - BodyRect.Top - 75;
-  int height = 32;
-  canvas.SetFont("ARIAL", height, 0, 900);
-  while (canvas.TextWidth(text) > room && height > 5) canvas.SetFont("ARIAL", --height, 0, 900);
-  canvas.SetFont("ARIAL", --height, 0, 900);
-  const int w = canvas.TextWidth(text);
-  if (w > room) return;
-  canvas.SetTextColour(Selected ? kRed : kCaptionColour);
-  const int cx = (BodyRect.Left + BodyRect.Right) / 2;
-  const int cy = (BodyRect.Top + BodyRect.Bottom) / 2;
-  canvas.Text(Point{cx - canvas.TextHeight(text) / 2, cy + w / 2}, text);
+  DrawBodyText(canvas, BodyCaption(), kCaptionColour);
 }
 
 // ---- multiplexers --------------------------------------------------------------

@@ -209,3 +209,72 @@ void CircuitHost::MacroPlaced(TMakro& macro) {
 }
 
 }  // namespace telvarin
+
+namespace telvarin {
+
+// The macro symbol: pins as for components (labels as they are), a black
+// body with a notch, the name written upwards in white.
+void TMakro::Paint(Canvas& canvas) {
+  using namespace colours;
+  canvas.SetFont("ARIAL", 26, kFontItalic);
+  auto drawPins = [&](std::vector<TPin>& pins, const std::vector<const ValueCell*>& drivers) {
+    for (std::size_t i = 0; i < pins.size(); ++i) {
+      const TPin& pin = pins[i];
+      const bool left = pin.Tip.X < BodyRect.Left;
+      const Point inner{pin.Tip.X + (left ? 40 : -40), pin.Tip.Y};
+      Colour line = Selected ? kRed : (pin.Connected ? kBlack : kSilver);
+      Colour label = Selected ? kRed : (pin.Connected ? kDarkRed : kSilver);
+      if (Monochrome) line = label = kBlack;
+      canvas.SetPen(line, 3);
+      canvas.Line(pin.Tip, inner);
+      if (ShowLineState && !Monochrome) {
+        const ValueCell* d = i < drivers.size() ? drivers[i] : nullptr;
+        canvas.SetPen(!d || d->High() ? kRed : kBlack, 3);
+        canvas.Line(pin.Tip, inner);
+      }
+      if (pin.Label.empty()) continue;
+      const std::string text = Cp1252ToUtf8(pin.Label.str());
+      canvas.SetTextColour(label);
+      const int32_t x = left ? BodyRect.Left - 6 - canvas.TextWidth(text) : BodyRect.Right + 6;
+      canvas.Text(Point{x, pin.Tip.Y - 26}, text);
+    }
+  };
+  drawPins(InputPins, InnerInputSources);
+  drawPins(OutputPins, InnerOutputSources);
+
+  // The body with a notch 40 wide and 20 deep in the middle of its top
+  // edge (the bottom edge when turned).
+  const Rect b{BodyRect.Left, BodyRect.Top, BodyRect.Right, BodyRect.Bottom - 1};
+  const int32_t mid = (b.Left + b.Right) / 2;
+  std::vector<Point> body;
+  if (!Rotated) {
+    body = {{b.Left, b.Top},    {mid - 20, b.Top},   {mid - 20, b.Top + 20}, {mid + 20, b.Top + 20},
+            {mid + 20, b.Top},  {b.Right, b.Top},    {b.Right, b.Bottom},    {b.Left, b.Bottom}};
+  } else {
+    body = {{b.Left, b.Top},     {b.Right, b.Top},       {b.Right, b.Bottom},   {mid + 20, b.Bottom},
+            {mid + 20, b.Bottom - 20}, {mid - 20, b.Bottom - 20}, {mid - 20, b.Bottom}, {b.Left, b.Bottom}};
+  }
+  const Colour fill = Monochrome ? kWhite : (Selected ? kRed : kBlack);
+  canvas.SetPen(Monochrome ? kBlack : fill, 8);
+  canvas.SetBrush(fill);
+  canvas.Polygon(body);
+
+  MacroName = Cp1252Upper(MacroName.str());
+  const std::string name = Cp1252ToUtf8(MacroName.str());
+  canvas.SetFont("ARIAL", 50, 0, 900);
+  const int room = BodyRect.Bottom - BodyRect.Top - 32;
+  // Whole characters only: the name may hold accented letters.
+  std::string shown;
+  for (std::size_t end = 1; end <= name.size(); ++end) {
+    if (end < name.size() && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) continue;
+    if (canvas.TextWidth(std::string_view(name).substr(0, end)) >= room) break;
+    shown = name.substr(0, end);
+  }
+  if (shown.empty()) return;
+  canvas.SetTextColour(Monochrome ? kBlack : kWhite);
+  const int w = canvas.TextWidth(shown);
+  const int h = canvas.TextHeight(shown);
+  canvas.Text(Point{mid - h / 2, (BodyRect.Top + BodyRect.Bottom) / 2 + w / 2}, shown);
+}
+
+}  // namespace telvarin

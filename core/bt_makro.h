@@ -26,6 +26,7 @@ class TMakro : public TIOBauteil {
   void SaveData(TWriter& w) const override;
   void LoadData(TReader& r, int version) override;
   void EditProperties() override;
+  void Paint(Canvas& canvas) override;
 
   // The inner circuit, owned by the macro. Always present once built.
   TPlatine* InnerCircuit() const { return inner_.get(); }

@@ -1,5 +1,7 @@
 #include "core/bt_pin.h"
 
+#include "core/encoding.h"
+
 #include "core/language.h"
 #include "core/registry.h"
 #include "core/schaltung.h"
@@ -53,6 +55,20 @@ int32_t PinCount(const TPlatine& circuit) {
   int32_t n = 0;
   for (const auto& o : circuit.Objects) n += o->IsMacroPin ? 1 : 0;
   return n;
+}
+
+}  // namespace telvarin
+
+namespace telvarin {
+
+void TBTPin::Paint(Canvas& canvas) {
+  TGrundBT::Paint(canvas);
+  canvas.SetFont("ARIAL", 26, 0);
+  canvas.SetTextColour(Selected ? colours::kRed : colours::kBlack);
+  const std::string name = Cp1252ToUtf8(PinName.str());
+  const int w = canvas.TextWidth(name);
+  const int h = canvas.TextHeight(name);
+  canvas.Text(Point{(BodyRect.Left + BodyRect.Right - w) / 2, (BodyRect.Top + BodyRect.Bottom - h) / 2}, name);
 }
 
 }  // namespace telvarin

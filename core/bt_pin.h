@@ -27,6 +27,7 @@ class TBTPin : public TGrundBT {
   void LoadData(TReader& r, int version) override;
   void EditProperties() override;
   void NameInputs() override;
+  void Paint(Canvas& canvas) override;
   void DrawPinStatus(Canvas& canvas) override {}
 
   TSegment* Stub() const { return InputPins.empty() ? nullptr : InputPins[0].Stub; }

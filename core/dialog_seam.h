@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "core/dialog_form.h"
+
 namespace telvarin {
 
 class DialogModel {
@@ -13,6 +15,9 @@ class DialogModel {
   // Name of the dialog class, e.g. "TE_Anz_dlg"; the host picks the view.
   virtual std::string_view DialogClass() const = 0;
   virtual int HelpTopic() const { return 0; }
+  // The fields the generic dialog view shows, bound to this model's
+  // values. Dialogs with a view of their own leave it empty.
+  virtual void Describe(DialogForm& form) {}
 };
 
 class DialogHost {

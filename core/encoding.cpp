@@ -79,3 +79,18 @@ std::string Utf8ToCp1252(std::string_view utf8) {
 }
 
 }  // namespace telvarin
+
+namespace telvarin {
+
+std::string Cp1252Upper(std::string_view bytes) {
+  std::string out(bytes);
+  for (char& ch : out) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) ch = static_cast<char>(c - 0x20);
+    else if (c == 0x9A || c == 0x9C || c == 0x9E) ch = static_cast<char>(c - 0x10);  // š œ ž
+    else if (c == 0xFF) ch = static_cast<char>(0x9F);                               // ÿ
+  }
+  return out;
+}
+
+}  // namespace telvarin

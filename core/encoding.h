@@ -12,3 +12,10 @@ std::string Cp1252ToUtf8(std::string_view bytes);
 std::string Utf8ToCp1252(std::string_view utf8);
 
 }  // namespace telvarin
+
+namespace telvarin {
+
+// Capital letters of a Windows-1252 text (ASCII and the accented letters).
+std::string Cp1252Upper(std::string_view bytes);
+
+}  // namespace telvarin

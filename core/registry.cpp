@@ -1,5 +1,7 @@
 #include "core/registry.h"
 
+#include <algorithm>
+
 #include "core/bt_makro.h"
 #include "core/bt_pin.h"
 #include "core/grundbt.h"
@@ -35,10 +37,10 @@ const ClassRegistry::Entry* ClassRegistry::Find(std::string_view name) const {
   return it == index_.end() ? nullptr : &entries_[it->second];
 }
 
-void ClassRegistry::Register(std::string name, Factory factory) {
+void ClassRegistry::Register(std::string name, Factory factory, std::string library) {
   if (Find(name)) return;
   index_.emplace(name, entries_.size());
-  entries_.push_back({std::move(name), std::move(factory)});
+  entries_.push_back({std::move(name), std::move(factory), std::move(library)});
 }
 
 bool ClassRegistry::Contains(std::string_view name) const { return Find(name) != nullptr; }
@@ -53,6 +55,20 @@ std::vector<std::string> ClassRegistry::Names() const {
   std::vector<std::string> names;
   for (const Entry& e : entries_) names.push_back(e.Name);
   return names;
+}
+
+std::vector<std::string> ClassRegistry::NamesInLibrary(std::string_view library) const {
+  std::vector<std::string> names;
+  for (const Entry& e : entries_)
+    if (!library.empty() && e.Library == library) names.push_back(e.Name);
+  return names;
+}
+
+std::vector<std::string> ClassRegistry::Libraries() const {
+  std::vector<std::string> out;
+  for (const Entry& e : entries_)
+    if (!e.Library.empty() && std::find(out.begin(), out.end(), e.Library) == out.end()) out.push_back(e.Library);
+  return out;
 }
 
 }  // namespace telvarin

@@ -19,30 +19,38 @@ class ClassRegistry {
 
   static ClassRegistry& Instance();
 
-  void Register(std::string name, Factory factory);
+  // library: the palette library file the class is offered in ("gatter.bib"),
+  // or empty for classes the palette does not offer.
+  void Register(std::string name, Factory factory, std::string library = {});
   bool Contains(std::string_view name) const;
   // Creates an instance; an unknown name raises "Klasse %s nicht gefunden".
   std::unique_ptr<TBauteil> Create(std::string_view name) const;
   // Every registered name, in registration order.
   std::vector<std::string> Names() const;
+  // The classes offered in a palette library, in registration order.
+  std::vector<std::string> NamesInLibrary(std::string_view library) const;
+  // Every palette library some class is offered in.
+  std::vector<std::string> Libraries() const;
 
  private:
   ClassRegistry();
   struct Entry {
     std::string Name;
     Factory Create;
+    std::string Library;
   };
   const Entry* Find(std::string_view name) const;
   std::vector<Entry> entries_;
   std::unordered_map<std::string, std::size_t> index_;
 };
 
-// Registers T under the name its ClassName() returns. Used as a namespace-scope
-// object next to the class: `static const RegisterClass<TBTAnd> reg;`
+// Registers T under the name its ClassName() returns, offered in the given
+// palette library. Used as a namespace-scope object next to the class:
+// `static const RegisterClass<TBTAnd> reg("gatter.bib");`
 template <typename T>
 struct RegisterClass {
-  RegisterClass() {
-    ClassRegistry::Instance().Register(T().ClassName(), [] { return std::make_unique<T>(); });
+  explicit RegisterClass(const char* library = "") {
+    ClassRegistry::Instance().Register(T().ClassName(), [] { return std::make_unique<T>(); }, library);
   }
 };
 

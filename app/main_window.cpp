@@ -1,0 +1,10 @@
+#include "app/main_window.h"
+
+namespace telvarin {
+
+MainWindow::MainWindow() { setWindowTitle(QStringLiteral("Telvarin")); }
+MainWindow::~MainWindow() = default;
+
+void MainWindow::Start(const QStringList&) { show(); }
+
+}  // namespace telvarin

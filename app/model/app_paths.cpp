@@ -1,0 +1,10 @@
+#include "app/model/app_paths.h"
+
+namespace telvarin {
+
+std::string& ProgramFolder() {
+  static std::string folder;
+  return folder;
+}
+
+}  // namespace telvarin

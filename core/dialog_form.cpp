@@ -1,0 +1,71 @@
+#include "core/dialog_form.h"
+
+#include <utility>
+
+namespace telvarin {
+
+namespace {
+DialogField& Push(DialogForm& f, DialogField::Kind kind, Text2 group, Text2 label) {
+  DialogField d;
+  d.Type = kind;
+  d.Group = group;
+  d.Label = label;
+  f.Fields.push_back(std::move(d));
+  return f.Fields.back();
+}
+}  // namespace
+
+DialogField& DialogForm::Spin(Text2 group, Text2 label, std::string& text, int32_t min, int32_t max, Text2 unit) {
+  DialogField& d = Push(*this, DialogField::Kind::Spin, group, label);
+  d.Text = &text;
+  d.Min = min;
+  d.Max = max;
+  d.Unit = unit;
+  return d;
+}
+
+DialogField& DialogForm::Spin(Text2 group, Text2 label, int32_t& number, int32_t min, int32_t max, Text2 unit) {
+  DialogField& d = Push(*this, DialogField::Kind::Spin, group, label);
+  d.Number = &number;
+  d.Min = min;
+  d.Max = max;
+  d.Unit = unit;
+  return d;
+}
+
+DialogField& DialogForm::Edit(Text2 group, Text2 label, std::string& text, int32_t maxLength) {
+  DialogField& d = Push(*this, DialogField::Kind::Edit, group, label);
+  d.Text = &text;
+  d.MaxLength = maxLength;
+  return d;
+}
+
+DialogField& DialogForm::Memo(Text2 group, Text2 label, std::string& text) {
+  DialogField& d = Push(*this, DialogField::Kind::Memo, group, label);
+  d.Text = &text;
+  return d;
+}
+
+DialogField& DialogForm::Check(Text2 group, Text2 label, bool& flag) {
+  DialogField& d = Push(*this, DialogField::Kind::Check, group, label);
+  d.Flag = &flag;
+  return d;
+}
+
+DialogField& DialogForm::Radio(Text2 group, int32_t& index, std::vector<Text2> choices) {
+  DialogField& d = Push(*this, DialogField::Kind::Radio, group, {});
+  d.Number = &index;
+  d.Choices = std::move(choices);
+  return d;
+}
+
+DialogField& DialogForm::Combo(Text2 group, Text2 label, int32_t& index, std::vector<Text2> choices) {
+  DialogField& d = Push(*this, DialogField::Kind::Combo, group, label);
+  d.Number = &index;
+  d.Choices = std::move(choices);
+  return d;
+}
+
+DialogField& DialogForm::Note(Text2 group, Text2 text) { return Push(*this, DialogField::Kind::Note, group, text); }
+
+}  // namespace telvarin

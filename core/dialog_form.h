@@ -1,0 +1,71 @@
+// What a property dialog shows, described by its model: caption, groups,
+// fields with their labels in both languages, and where each field's value
+// lives in the model. The desktop builds one generic view from it; dialogs
+// that need more (grids, font choosers) have views of their own and leave
+// the form empty.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/language.h"
+
+namespace telvarin {
+
+// A text in both languages; the language index picks one at the moment of use.
+struct Text2 {
+  const char* German = "";
+  const char* English = "";
+  Text2() = default;
+  Text2(const char* both) : German(both), English(both) {}  // NOLINT: same in both
+  Text2(const char* german, const char* english) : German(german), English(english) {}
+  const char* Get() const { return Tr(German, English); }
+  bool Empty() const { return !German || !*German; }
+};
+
+struct DialogField {
+  enum class Kind : uint8_t {
+    Spin,       // whole number between Min and Max, kept as text (Text) or number (Number)
+    Edit,       // one line of text (Text), at most MaxLength characters when > 0
+    Memo,       // several lines of text (Text)
+    Check,      // Boolean (Flag)
+    Radio,      // one of Choices (Number is the index)
+    Combo,      // one of Choices (Number is the index), drop-down list
+    Note,       // a fixed text (Label), no value
+  };
+  Kind Type = Kind::Edit;
+  Text2 Group;   // fields with the same group text share a group box
+  Text2 Label;   // the field's caption (beside or above it)
+  Text2 Unit;    // text after the field, e.g. "* 50 ms"
+  std::string* Text = nullptr;
+  int32_t* Number = nullptr;
+  bool* Flag = nullptr;
+  int32_t Min = 0;
+  int32_t Max = 0;
+  int32_t MaxLength = 0;
+  std::vector<Text2> Choices;
+  bool Focus = false;  // has the focus when the dialog opens
+};
+
+struct DialogForm {
+  Text2 Caption;
+  std::vector<DialogField> Fields;
+
+  // Builders, so that a model's description reads as a list of fields.
+  DialogField& Spin(Text2 group, Text2 label, std::string& text, int32_t min, int32_t max, Text2 unit = {});
+  DialogField& Spin(Text2 group, Text2 label, int32_t& number, int32_t min, int32_t max, Text2 unit = {});
+  DialogField& Edit(Text2 group, Text2 label, std::string& text, int32_t maxLength = 0);
+  DialogField& Memo(Text2 group, Text2 label, std::string& text);
+  DialogField& Check(Text2 group, Text2 label, bool& flag);
+  DialogField& Radio(Text2 group, int32_t& index, std::vector<Text2> choices);
+  DialogField& Combo(Text2 group, Text2 label, int32_t& index, std::vector<Text2> choices);
+  DialogField& Note(Text2 group, Text2 text);
+};
+
+// The buttons every dialog has.
+inline Text2 OkText() { return {"&OK", "&OK"}; }
+inline Text2 CancelText() { return {"&Abbrechen", "&Cancel"}; }
+inline Text2 HelpText() { return {"&Hilfe", "&Help"}; }
+
+}  // namespace telvarin
