@@ -13,6 +13,7 @@
 #include "core/bauteil.h"
 #include "core/iobt.h"
 #include "core/segment.h"
+#include "core/sheet_mapping.h"
 
 namespace telvarin {
 
@@ -113,6 +114,12 @@ class TPlatine {
   bool ShowLineStateOption = false;
   bool ShowPinStatusOption = false;
   bool RunLook = false;
+  // Root only: the grid option of all sheets.
+  bool ShowGrid = false;
+  // Objects paint for printing (black on white).
+  bool PrintMode = false;
+  // This sheet's zoom and scroll position in the editor.
+  SheetMapping View;
 
   // The sheet is the one displayed in the editor (at most one per project).
   bool Visible() const { return Root->displayed_ == this; }
