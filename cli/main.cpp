@@ -177,7 +177,7 @@ int Run(Args& args) {
   // The values of the last step: stopping resets components, and many
   // (counters, registers) clear their outputs then.
   for (const Probe& p : probes) std::printf("%s %s\n", p.Ref.c_str(), FormatValue(p.Cell()).c_str());
-  if (!runner.IsRunning() && done < static_cast<uint64_t>(steps))
+  if (!runner.IsRunning() && done < static_cast<uint64_t>(steps) && std::fflush(stdout) == 0)
     std::fprintf(stderr, "telvarin-cli: the circuit stopped the run after %llu steps\n",
                  static_cast<unsigned long long>(done));
   runner.Stop();
