@@ -3,6 +3,7 @@
 //
 //   telvarin-cli run PROJECT [--steps N] [--tick-every K] [--probe REF]...
 //                            [--probe-all] [--trace FILE.csv] [--vcd FILE.vcd]
+//                            [--program-folder DIR]
 //   telvarin-cli info PROJECT [--json]
 //   telvarin-cli resave PROJECT OUT
 //   telvarin-cli bench PROJECT [--seconds S]
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +20,8 @@
 #include "cli/info.h"
 #include "cli/probes.h"
 #include "cli/trace.h"
+#include "components/bt_dll.h"
+#include "core/folders.h"
 #include "core/project_file.h"
 #include "core/runner.h"
 
@@ -30,7 +34,7 @@ constexpr int kExitError = 2;
 
 const char* kUsage =
     "usage: telvarin-cli run PROJECT [--steps N] [--tick-every K] [--probe REF]... [--probe-all]\n"
-    "                        [--trace FILE.csv] [--vcd FILE.vcd]\n"
+    "                        [--trace FILE.csv] [--vcd FILE.vcd] [--program-folder DIR]\n"
     "       telvarin-cli info PROJECT [--json]\n"
     "       telvarin-cli resave PROJECT OUT\n"
     "       telvarin-cli bench PROJECT [--seconds S]\n";
@@ -78,7 +82,14 @@ class Args {
   int i_;
 };
 
-std::unique_ptr<Project> Load(const std::string& path) {
+// Opening a project makes its folder the projects folder, where stored
+// file names are looked for. Only commands that run the project load the
+// user libraries it names.
+std::unique_ptr<Project> Load(const std::string& path, bool forRunning = false) {
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  if (!ec) Folders().Projects = absolute.parent_path().string();
+  LoadUserLibraries = forRunning;
   auto project = std::make_unique<Project>();
   LoadProject(path, *project);
   return project;
@@ -118,11 +129,13 @@ int Run(Args& args) {
       tracePath = args.Value(a);
     else if (a == "--vcd")
       vcdPath = args.Value(a);
+    else if (a == "--program-folder")
+      Folders().Program = args.Value(a);
     else
       throw UsageError{"unknown option " + a};
   }
 
-  auto project = Load(path);
+  auto project = Load(path, true);
   std::vector<Probe> probes;
   for (const std::string& ref : refs) {
     Probe p;
@@ -151,11 +164,12 @@ int Run(Args& args) {
                        tickEvery);
   runner.Start();
   if (dump) dump->Sample(0);
+  uint64_t done = 0;
   if (!csv && !dump) {
-    runner.Loop(static_cast<uint64_t>(steps));
+    done = runner.Loop(static_cast<uint64_t>(steps));
   } else {
-    for (long long s = 1; s <= steps; ++s) {
-      runner.Loop(1);
+    for (long long s = 1; s <= steps && runner.IsRunning(); ++s) {
+      done += runner.Loop(1);
       if (csv) csv->Row(static_cast<uint64_t>(s));
       if (dump) dump->Sample(static_cast<uint64_t>(s));
     }
@@ -163,6 +177,9 @@ int Run(Args& args) {
   // The values of the last step: stopping resets components, and many
   // (counters, registers) clear their outputs then.
   for (const Probe& p : probes) std::printf("%s %s\n", p.Ref.c_str(), FormatValue(p.Cell()).c_str());
+  if (!runner.IsRunning() && done < static_cast<uint64_t>(steps) && std::fflush(stdout) == 0)
+    std::fprintf(stderr, "telvarin-cli: the circuit stopped the run after %llu steps\n",
+                 static_cast<unsigned long long>(done));
   runner.Stop();
   for (File* f : {&trace, &vcd})
     if (*f && (std::fflush(f->get()) != 0 || std::ferror(f->get())))
@@ -208,7 +225,7 @@ int Bench(Args& args) {
     else
       throw UsageError{"unknown option " + a};
   }
-  auto project = Load(path);
+  auto project = Load(path, true);
   SimulationRunner runner(project->Root);
   using clock = std::chrono::steady_clock;
   const auto t0 = clock::now();
@@ -231,6 +248,11 @@ int Bench(Args& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Logs and byte files go to the program folder: the folder of this
+  // program unless --program-folder names another.
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) Folders().Program = self.parent_path().string();
   if (argc < 2) {
     std::fputs(kUsage, stderr);
     return kExitError;

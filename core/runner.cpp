@@ -7,6 +7,12 @@
 
 namespace telvarin {
 
+namespace {
+bool g_stopRequested = false;
+}
+
+void RequestStop() { g_stopRequested = true; }
+
 std::string RateText(int32_t steps, char decimalSeparator) {
   char buf[32];
   if (steps < 10000) {
@@ -34,6 +40,7 @@ bool SimulationRunner::Start() {
   tickPeriod_ = Clock().PerformanceFrequency() / 20;
   nextTick_ = Clock().PerformanceCounter() + tickPeriod_;
   running_ = Running = true;
+  g_stopRequested = false;
   root_.RunLook = true;
   return true;
 }
@@ -44,6 +51,11 @@ uint64_t SimulationRunner::Loop(uint64_t maxSteps) {
     root_.Step();
     ++done;
     ++steps_;
+    if (g_stopRequested) {
+      g_stopRequested = false;
+      Stop();
+      break;
+    }
     if (root_.StepCount % 17 == 0) {
       if (Pump) Pump();
       if (source_ == TickSource::WallClock) {

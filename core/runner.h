@@ -16,6 +16,11 @@ class TPlatine;
 // circuits side by side.)
 inline bool Running = false;
 
+// Asks the run to stop after the current step (a component that stops the
+// simulation calls this from its Calculate; stopping inside a step would end
+// the run of components that are still to be calculated in it).
+void RequestStop();
+
 // The step-rate text of the status line: "9999 Hz", "10.0 kHz".
 std::string RateText(int32_t stepsPerSecond, char decimalSeparator = '.');
 

@@ -56,6 +56,10 @@ class CircuitFixture {
   void Step(int count = 1);
   void Tick(int count = 1);
   void Stop();
+  bool Running() const { return runner_.IsRunning(); }
+  // Steps like Step and answers how many were done (fewer when the run
+  // was stopped from inside).
+  uint64_t StepsDone(int count) { return runner_.Loop(static_cast<uint64_t>(count)); }
 
   static bool High(const TIOBauteil* c, int32_t output) { return c->OutputValue(output) >= kThreshold; }
   static Value Val(const TIOBauteil* c, int32_t output) { return c->OutputValue(output); }

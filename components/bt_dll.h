@@ -1,0 +1,116 @@
+// TBTDLL: a component whose behaviour lives in a user library (a shared
+// object built against sdk/telvarin_user_library.h). The library is loaded
+// by path with the dynamic loader, asked for its pins and their labels, and
+// called at run start, in every step and at run stop with three arrays of
+// 101 extended values (inputs, outputs, and an area of its own).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/dialog_seam.h"
+#include "core/grundbt.h"
+
+namespace telvarin {
+
+// Whether loading a project loads the user libraries it names. Off unless a
+// program that runs projects turns it on: listing or re-saving a project
+// must never run code from a library (the stored pin counts suffice).
+inline bool LoadUserLibraries = false;
+
+// One loaded user library and its entry points, each possibly absent.
+class UserLibrary {
+ public:
+  static constexpr int32_t kChannels = 101;
+  static constexpr size_t kValueBytes = 10;
+  using CountFn = uint8_t (*)();
+  using NameFn = void (*)(int32_t, uint8_t*);
+  using RunFn = void (*)(uint8_t*, uint8_t*, uint8_t*);
+
+  UserLibrary() = default;
+  ~UserLibrary() { Free(); }
+  UserLibrary(const UserLibrary&) = delete;
+  UserLibrary& operator=(const UserLibrary&) = delete;
+
+  // Loads the library at the path, made absolute first (a bare name must
+  // not send the loader searching its own folders). False when it cannot
+  // be loaded; then nothing is held.
+  bool Load(const std::string& path);
+  void Free();
+  bool Loaded() const { return handle_ != nullptr; }
+
+  CountFn NumInputs = nullptr;
+  CountFn NumOutputs = nullptr;
+  NameFn InputName = nullptr;
+  NameFn OutputName = nullptr;
+  RunFn SimStart = nullptr;
+  RunFn Calculate = nullptr;
+  RunFn SimStop = nullptr;
+
+ private:
+  void* handle_ = nullptr;
+};
+
+// The library dialog TDLLDlg: it loads the library itself to list what it
+// exports, and frees it when it closes.
+class DllDialog : public DialogModel {
+ public:
+  std::string_view DialogClass() const override { return "TDLLDlg"; }
+  int HelpTopic() const override { return 18515; }
+
+  // The path shown, or "Keine DLL-Datei geladen." without one.
+  std::string PathText() const;
+  // Loads the library at Path (freeing the dialog's previous one) and lists
+  // the exports found, or "Keine Funktionen importiert.".
+  void Refresh();
+  // The import button: a chosen file becomes the path.
+  void Import(const std::string& path) {
+    Path = path;
+    Refresh();
+  }
+  void Close() { library_.Free(); }
+
+  std::string Path;
+  std::vector<std::string> Imported;
+
+ private:
+  UserLibrary library_;
+};
+
+class TBTDLL : public TGrundBT {
+ public:
+  TBTDLL();
+  const char* ClassName() const override { return "TBTDLL"; }
+  void Paint(Canvas& canvas) override;
+  void SaveData(TWriter& w) const override;
+  void LoadData(TReader& r, int version) override;
+  bool AcceptsPinCounts(int32_t inputs, int32_t outputs) const override;
+  bool OutputIsAnalog(int32_t) const override { return true; }
+  void NameInputs() override;
+  void NameOutputs() override;
+  void ResetState() override { Exchange(library_.SimStart); }
+  void Calculate() override { Exchange(library_.Calculate); }
+  void SimulationStop() override { Exchange(library_.SimStop); }
+  void EditProperties() override;
+
+  // Frees the library held, loads the one at the path and takes its pins
+  // and labels. A library that cannot be loaded, or reports more than 101
+  // inputs or outputs, leaves the component without pins.
+  void LoadLibrary(const std::string& path);
+  bool LibraryLoaded() const { return library_.Loaded(); }
+
+  std::string LibraryPath;
+
+ private:
+  void Exchange(UserLibrary::RunFn call);
+
+  UserLibrary library_;
+  using Array = std::array<uint8_t, UserLibrary::kChannels * UserLibrary::kValueBytes>;
+  alignas(16) Array in_{};
+  alignas(16) Array out_{};
+  alignas(16) Array user_{};
+};
+
+}  // namespace telvarin
