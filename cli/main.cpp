@@ -20,6 +20,8 @@
 #include "cli/trace.h"
 #include "core/project_file.h"
 #include "core/runner.h"
+#include "hardware/port_events.h"
+#include "hardware/port_map.h"
 
 using namespace telvarin;
 using namespace telvarin::cli;
@@ -30,7 +32,7 @@ constexpr int kExitError = 2;
 
 const char* kUsage =
     "usage: telvarin-cli run PROJECT [--steps N] [--tick-every K] [--probe REF]... [--probe-all]\n"
-    "                        [--trace FILE.csv] [--vcd FILE.vcd]\n"
+    "                        [--trace FILE.csv] [--vcd FILE.vcd] [--port COMn=PATH]...\n"
     "       telvarin-cli info PROJECT [--json]\n"
     "       telvarin-cli resave PROJECT OUT\n"
     "       telvarin-cli bench PROJECT [--seconds S]\n";
@@ -118,9 +120,12 @@ int Run(Args& args) {
       tracePath = args.Value(a);
     else if (a == "--vcd")
       vcdPath = args.Value(a);
-    else
+    else if (a == "--port") {
+      if (std::string e = hw::ApplyPortOverride(args.Value(a)); !e.empty()) throw UsageError{e};
+    } else
       throw UsageError{"unknown option " + a};
   }
+  hw::SetPortProblemReceiver([](const std::string& text) { std::fprintf(stderr, "telvarin-cli: %s\n", text.c_str()); });
 
   auto project = Load(path);
   std::vector<Probe> probes;

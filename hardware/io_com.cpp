@@ -417,6 +417,36 @@ std::string TComInterface::OutPinName(int32_t i) const {
   return TSerialInterface::OutPinName(i);
 }
 
+void TComInterface::SetLine(int baud, int parity, int dataBits, int stopBits) {
+  // Stored indexes outside the lists are clamped to the nearest entry.
+  baud_ = std::clamp(baud, 0, 12);
+  parity_ = std::clamp(parity, 0, 4);
+  data_ = std::clamp(dataBits, 0, 4);
+  stop_ = std::clamp(stopBits, 0, 2);
+  TCate& c = CommObject();
+  try {
+    c.SetBaudRate(baud_);
+    c.SetParity(parity_);
+    c.SetDatabits(data_);
+    c.SetStopbits(stop_);
+  } catch (const ECommError&) {
+  }
+}
+
+void TComInterface::InitPort() {
+  TSerialInterface::InitPort();
+  TCate& c = CommObject();
+  try {
+    c.SetBaudRate(baud_);
+    c.SetParity(parity_);
+    c.SetDatabits(data_);
+    c.SetStopbits(stop_);
+  } catch (const ECommError&) {
+  }
+  c.Multimeter = true;
+  c.BisteGDM = false;
+}
+
 bool TComInterface::SimStart() {
   lastLevel_ = false;
   return TSerialInterface::SimStart();
@@ -445,13 +475,10 @@ void TComInterface::WriteData(TWriter& w) const {
   w.WriteInteger(mode_);
   TSerialInterface::WriteData(w);
   w.WriteInteger(ComNumber);
-  TCate* comm = PortTableEntry(ComNumber).get();
-  TCate defaults;
-  const TCate& c = comm ? *comm : defaults;
-  w.WriteInteger(c.BaudRate());
-  w.WriteInteger(c.Parity());
-  w.WriteInteger(c.Databits());
-  w.WriteInteger(c.Stopbits());
+  w.WriteInteger(baud_);
+  w.WriteInteger(parity_);
+  w.WriteInteger(data_);
+  w.WriteInteger(stop_);
   w.WriteString(prefixText_);
   w.WriteString(suffixText_);
 }
@@ -462,14 +489,7 @@ void TComInterface::ReadData(TReader& r) {
   // Out-of-range numbers and indexes are clamped to the nearest usable one.
   SetComNumber(std::clamp(r.ReadInteger(), 0, 19));
   const int baud = r.ReadInteger(), parity = r.ReadInteger(), data = r.ReadInteger(), stop = r.ReadInteger();
-  TCate& c = CommObject();
-  try {
-    c.SetBaudRate(baud);
-    c.SetParity(parity);
-    c.SetDatabits(data);
-    c.SetStopbits(stop);
-  } catch (const ECommError&) {
-  }
+  SetLine(baud, parity, data, stop);
   SetPrefixText(r.ReadString());
   SetSuffixText(r.ReadString());
   PropagateAddress();
@@ -507,11 +527,10 @@ void TComInterface::getKonfigData() {
   d->Mode = mode_;
   d->Caption = Text(kCaptions[mode_][0], kCaptions[mode_][1]);
   d->ComIndex = std::min<int>(ComNumber, 9);
-  TCate& c = CommObject();
-  d->Baud = c.BaudRate();
-  d->Parity = c.Parity();
-  d->DataBits = c.Databits();
-  d->StopBits = c.Stopbits();
+  d->Baud = baud_;
+  d->Parity = parity_;
+  d->DataBits = data_;
+  d->StopBits = stop_;
   d->FrameButton = mode_ <= 2;
   d->SequenceButton = mode_ == 1;
   d->FormatButton = mode_ == 2;
@@ -532,14 +551,8 @@ void TComInterface::ApplyDialog() {
   auto* d = dynamic_cast<TComDlg*>(Dialog);
   TSerialInterface::ApplyDialog();
   if (!d) return;
+  SetLine(d->Baud, d->Parity, d->DataBits, d->StopBits);
   TCate& c = CommObject();
-  try {
-    c.SetBaudRate(d->Baud);
-    c.SetParity(d->Parity);
-    c.SetDatabits(d->DataBits);
-    c.SetStopbits(d->StopBits);
-  } catch (const ECommError&) {
-  }
   // The COM components drive the lines as the meters do: DTR on, RTS off.
   c.Multimeter = true;
   c.BisteGDM = false;

@@ -107,6 +107,12 @@ class TComInterface : public TSerialInterface {
   const std::string& PrefixText() const { return prefixText_; }
   const std::string& SuffixText() const { return suffixText_; }
   bool Receiving() const { return mode_ >= 3; }
+  // The user's line settings (indexes of baud rate, parity, data and stop
+  // bits). Kept by the device and imposed on the port at each start, so
+  // that another device's settings on a shared port object never change
+  // what this one stores.
+  void SetLine(int baud, int parity, int dataBits, int stopBits);
+  void InitPort() override;
   TComPort* ComPort() const;
 
   void SetPinValue(int32_t index, Value v) override;
@@ -125,6 +131,7 @@ class TComInterface : public TSerialInterface {
 
  private:
   int mode_ = 0;
+  int baud_ = kBaud9600, parity_ = None, data_ = _8, stop_ = _1;
   std::string prefixText_, suffixText_;
   std::vector<uint8_t> prefixBytes_, suffixBytes_;
   bool lastLevel_ = false;

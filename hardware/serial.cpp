@@ -52,21 +52,25 @@ TSerialInterface::TSerialInterface() { Name = Text("serielle Schnittstelle", "Se
 
 void TSerialInterface::SetComNumber(int n) {
   if (n < 0 || n > kMaxComNumber || n == ComNumber) return;
+  const int from = ComNumber;
+  std::shared_ptr<TCate> current = PortTableEntry(from);
   auto& target = PortTableEntry(n);
   const bool created = !target;
   if (created) target = std::make_shared<TCate>();
-  auto& current = PortTableEntry(ComNumber);
+  ComNumber = static_cast<int16_t>(n);
+  if (created) InitPort();
   if (current) {
     // The settings move along; the old object leaves the table (devices
     // still holding it keep it until their next start).
-    target->SetBaudRate(current->BaudRate());
-    target->SetParity(current->Parity());
-    target->SetDatabits(current->Databits());
-    target->SetStopbits(current->Stopbits());
-    current.reset();
+    try {
+      target->SetBaudRate(current->BaudRate());
+      target->SetParity(current->Parity());
+      target->SetDatabits(current->Databits());
+      target->SetStopbits(current->Stopbits());
+    } catch (const ECommError&) {
+    }
+    PortTableEntry(from).reset();
   }
-  ComNumber = static_cast<int16_t>(n);
-  if (created) InitPort();
 }
 
 std::shared_ptr<TCate> TSerialInterface::CommShared() {
