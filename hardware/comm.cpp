@@ -80,7 +80,7 @@ void TCommEventThread::Run() {
       });
     }
   }
-  line_.Purge(true, true);
+  line_.Purge(true, false);
 }
 
 // ---- port object ----------------------------------------------------------------------
@@ -92,8 +92,9 @@ TCustomComm::~TCustomComm() { Close(); }
 std::string TCustomComm::DevicePath() const { return ComDevicePath(port_); }
 
 void TCustomComm::SetPort(int com) {
+  // Only reception is dropped: bytes already written still go out, so the
+  // last frame of a run reaches the device.
   PurgeIn();
-  PurgeOut();
   if (IsOpen()) Close();
   port_ = com;
   if (com != 0) Open();

@@ -121,7 +121,6 @@ void TSerialInterface::SimStop() {
   TIOInterface::SimStop();
   TCate& comm = CommObject();
   comm.PurgeIn();
-  comm.PurgeOut();
   try {
     comm.SetPort(0);
   } catch (const ECommError&) {
