@@ -24,6 +24,8 @@
 #include "core/folders.h"
 #include "core/project_file.h"
 #include "core/runner.h"
+#include "hardware/port_events.h"
+#include "hardware/port_map.h"
 
 using namespace telvarin;
 using namespace telvarin::cli;
@@ -35,6 +37,7 @@ constexpr int kExitError = 2;
 const char* kUsage =
     "usage: telvarin-cli run PROJECT [--steps N] [--tick-every K] [--probe REF]... [--probe-all]\n"
     "                        [--trace FILE.csv] [--vcd FILE.vcd] [--program-folder DIR]\n"
+    "                        [--port COMn=PATH]...\n"
     "       telvarin-cli info PROJECT [--json]\n"
     "       telvarin-cli resave PROJECT OUT\n"
     "       telvarin-cli bench PROJECT [--seconds S]\n";
@@ -131,9 +134,12 @@ int Run(Args& args) {
       vcdPath = args.Value(a);
     else if (a == "--program-folder")
       Folders().Program = args.Value(a);
-    else
+    else if (a == "--port") {
+      if (std::string e = hw::ApplyPortOverride(args.Value(a)); !e.empty()) throw UsageError{e};
+    } else
       throw UsageError{"unknown option " + a};
   }
+  hw::SetPortProblemReceiver([](const std::string& text) { std::fprintf(stderr, "telvarin-cli: %s\n", text.c_str()); });
 
   auto project = Load(path, true);
   std::vector<Probe> probes;

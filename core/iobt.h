@@ -124,6 +124,10 @@ class alignas(64) TIOBauteil : public TBauteil {
   virtual void NameInputs() {}
   virtual void NameOutputs() {}
   virtual void SimulationStop() { ResetState(); }
+  // The run is being prepared: called for every component of the hierarchy
+  // after the nets are linked and before ResetState (devices set up their
+  // ports here).
+  virtual void PrepareRun(TPlatine& root) {}
   virtual int32_t GetBodyWidth() const;
   // Whether stored pin counts are ones this class can run with; a file with
   // other counts is refused. By default the counts are fixed by the class.

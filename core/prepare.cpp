@@ -263,6 +263,9 @@ void TPlatine::Prepare() {
       }
 
   BuildRunEntries();
+  ForEachCircuit(*this, [this](TPlatine& c) {
+    for (TIOBauteil* p : c.PinnedObjects) p->PrepareRun(*this);
+  });
   StartAll();
   host_->CloseProgress();
 }

@@ -32,7 +32,20 @@ ClassRegistry::ClassRegistry() {
   add(std::type_identity<TBTPin>{});
 }
 
+namespace {
+
+std::string Upper(std::string_view s) {
+  std::string u(s);
+  for (char& c : u)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return u;
+}
+
+}  // namespace
+
 const ClassRegistry::Entry* ClassRegistry::Find(std::string_view name) const {
+  if (!caseless_.empty())
+    if (const auto c = caseless_.find(Upper(name)); c != caseless_.end()) return &entries_[c->second];
   const auto it = index_.find(std::string(name));
   return it == index_.end() ? nullptr : &entries_[it->second];
 }
@@ -41,6 +54,13 @@ void ClassRegistry::Register(std::string name, Factory factory, std::string libr
   if (Find(name)) return;
   index_.emplace(name, entries_.size());
   entries_.push_back({std::move(name), std::move(factory), std::move(library)});
+}
+
+void ClassRegistry::RegisterCaseless(std::string name, Factory factory) {
+  const std::string key = Upper(name);
+  if (caseless_.count(key)) return;
+  caseless_.emplace(key, entries_.size());
+  entries_.push_back({std::move(name), std::move(factory)});
 }
 
 bool ClassRegistry::Contains(std::string_view name) const { return Find(name) != nullptr; }

@@ -22,6 +22,9 @@ class ClassRegistry {
   // library: the palette library file the class is offered in ("gatter.bib"),
   // or empty for classes the palette does not offer.
   void Register(std::string name, Factory factory, std::string library = {});
+  // A name matched without regard to case and before the exact names (the
+  // hardware device names, which older files store in any case).
+  void RegisterCaseless(std::string name, Factory factory);
   bool Contains(std::string_view name) const;
   // Creates an instance; an unknown name raises "Klasse %s nicht gefunden".
   std::unique_ptr<TBauteil> Create(std::string_view name) const;
@@ -42,6 +45,7 @@ class ClassRegistry {
   const Entry* Find(std::string_view name) const;
   std::vector<Entry> entries_;
   std::unordered_map<std::string, std::size_t> index_;
+  std::unordered_map<std::string, std::size_t> caseless_;  // upper-case name
 };
 
 // Registers T under the name its ClassName() returns, offered in the given

@@ -1,0 +1,205 @@
+#include "hardware/dialogs.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "core/language.h"
+#include "core/number_text.h"
+#include "hardware/hardware_ini.h"
+
+namespace telvarin::hw {
+
+// ---- pin editor ----------------------------------------------------------------------
+
+void TPinEdit::Attach(TIOInterface* device) {
+  device_ = device;
+  Port = Pin = -1;
+  Labels.clear();
+  Descriptions.clear();
+  RangeMinText = RangeMaxText = "0";
+  RangeEnabled = false;
+}
+
+std::vector<std::string> TPinEdit::PortNames() const {
+  std::vector<std::string> names;
+  if (device_)
+    for (const auto& p : device_->Ports) names.push_back(p->Name);
+  return names;
+}
+
+TIOPort* TPinEdit::CurrentPort() const {
+  if (!device_ || Port < 0 || Port >= static_cast<int>(device_->Ports.size())) return nullptr;
+  return device_->Ports[static_cast<std::size_t>(Port)].get();
+}
+
+void TPinEdit::Store() {
+  TIOPort* p = CurrentPort();
+  if (!p) return;
+  for (std::size_t i = 0; i < Descriptions.size() && i < p->Pins.size(); ++i) p->Pins[i].Description = Descriptions[i];
+  if (Pin < 0 || Pin >= static_cast<int>(p->Pins.size())) return;
+  TPin& pin = p->Pins[static_cast<std::size_t>(Pin)];
+  if (!pin.RangeEditable) return;
+  Value lo = 0, hi = 0;
+  if (TextToValue(RangeMinText, lo) && TextToValue(RangeMaxText, hi)) {
+    pin.RangeMin = lo;
+    pin.RangeMax = hi;
+  } else {
+    pin.RangeMin = 0;
+    pin.RangeMax = 5;
+  }
+}
+
+void TPinEdit::SelectPort(int port) {
+  Store();
+  Port = port;
+  Pin = -1;
+  Labels.clear();
+  Descriptions.clear();
+  RangeMinText = RangeMaxText = "0";
+  RangeEnabled = false;
+  if (TIOPort* p = CurrentPort())
+    for (const TPin& pin : p->Pins) {
+      Labels.push_back(pin.Label);
+      Descriptions.push_back(pin.Description);
+    }
+}
+
+void TPinEdit::SelectPin(int pin) {
+  Store();
+  TIOPort* p = CurrentPort();
+  if (!p || pin < 0 || pin >= static_cast<int>(p->Pins.size())) {
+    Pin = -1;
+    RangeMinText = RangeMaxText = "0";
+    RangeEnabled = false;
+    return;
+  }
+  Pin = pin;
+  const TPin& x = p->Pins[static_cast<std::size_t>(pin)];
+  RangeMinText = ValueToText(x.RangeMin);
+  RangeMaxText = ValueToText(x.RangeMax);
+  RangeEnabled = x.RangeEditable;
+}
+
+// ---- hardware overview ------------------------------------------------------------------
+
+namespace {
+
+std::string TempIniPath() {
+  std::error_code ec;
+  auto dir = std::filesystem::temp_directory_path(ec);
+  return (ec ? std::filesystem::path("/tmp") : dir).string() + "/TEMP.INI";
+}
+
+// The keys in the order they are checked; a later one wins.
+const struct {
+  const char* Key;
+  const char* Kind;
+} kKinds[] = {{"Basisadresse", "PORT"}, {"COM", "COM"},       {"LPT", "LPT"},
+              {"Device", "ID"},         {"DeviceIndex", "ID"}, {"Joystick#", "JOYST"}};
+
+int ListIndex(const std::string& value) {
+  Value v = 0;
+  std::string t = value;
+  for (char& c : t)
+    if (c == ',') c = '.';
+  TextToValue(t, v);
+  return static_cast<int>(std::nearbyint(static_cast<double>(v)));
+}
+
+}  // namespace
+
+void THardware_Dlg::Fill(TPlatine& root) {
+  const std::string temp = TempIniPath();
+  std::remove(temp.c_str());
+  IniFile f;
+  WriteHardwareIni(root, f);
+  f.Save(temp);
+  IniFile read;
+  read.Load(temp);
+  std::remove(temp.c_str());
+
+  Caption = Text("Hardware - Übersicht", "Hardware - Overview");
+  Header = {Text("Bezeichnung", "Designation"), "Name", Text("Verbindung", "Connection"), Text("Wert", "Value")};
+  Rows.clear();
+  for (const auto& s : read.Sections()) {
+    Row r{s.Name, read.Get(s.Name, "Name"), "???", "", ""};
+    for (const auto& k : kKinds)
+      if (read.Has(s.Name, k.Key)) {
+        r.Kind = k.Kind;
+        r.Key = k.Key;
+        r.Value = read.Get(s.Name, k.Key);
+      }
+    Rows.push_back(r);
+  }
+  ChangeEnabled = !Rows.empty();
+  if (Rows.empty()) Rows.push_back({"-", Text("Projekt verwendet keine Hardware", "No hardware devices in project"), "-", "-", ""});
+}
+
+TCLabDlg THardware_Dlg::EditRow(int row) const {
+  TCLabDlg d;
+  if (!ChangeEnabled || row < 0 || row >= static_cast<int>(Rows.size())) return d;
+  const Row& r = Rows[static_cast<std::size_t>(row)];
+  d.PinInfoVisible = false;
+  d.Caption = r.Name;
+  d.GroupCaption = r.Kind;
+  if (r.Kind == "COM") {
+    d.ComListe = NumberedList("KEIN", "COM", 19);
+    d.Memo1 = {Text("Wählen Sie den COM-Port,", "Select the COM port"), Text("an dem das Gerät", "which is connected"),
+               Text("angeschlossen ist.", "with the device.")};
+  } else if (r.Kind == "JOYST") {
+    d.ComListe = {Text("kein", "None")};
+    for (int j : Joysticks) d.ComListe.push_back("Joystick #" + std::to_string(j));
+    d.Memo1 = {Text("Wählen Sie die", "Select the Joystick"), Text("Jostick-Nummer", "you are using.")};
+    if (LanguageIndex == 0) d.Memo1.push_back("Ihres Josticks.");
+  } else if (r.Kind == "LPT") {
+    d.ComListe = {Text("kein", "None"), "LPT1", "LPT2", "LPT3"};
+  } else {
+    d.PortEditVisible = true;
+    d.PortEdit = r.Value;
+    if (r.Kind == "PORT")
+      d.Memo1 = {Text("Geben Sie die Portadresse", "Enter the port address"), Text("für das Gerät als", "of the device as"),
+                 Text("hexadezimalen Wert ein.", "hexadecimal value.")};
+    else
+      d.Memo1 = {Text("Geben Sie die Geräte-ID", "Enter the device ID"), Text("des Gerätes als", "of the device as"),
+                 Text("hexadezimalen Wert ein.", "hexadecimal value.")};
+  }
+  if (!d.PortEditVisible) {
+    const int i = ListIndex(r.Value);
+    d.ComIndex = i >= 0 && i < static_cast<int>(d.ComListe.size()) ? i : 0;
+  }
+  return d;
+}
+
+void THardware_Dlg::ApplyRowEdit(int row, const TCLabDlg& d) {
+  if (!ChangeEnabled || row < 0 || row >= static_cast<int>(Rows.size())) return;
+  Row& r = Rows[static_cast<std::size_t>(row)];
+  r.Value = d.PortEditVisible ? WordToHex(HexToWord(d.PortEdit)) : std::to_string(d.ComIndex);
+}
+
+void THardware_Dlg::Ok(TPlatine& root) const {
+  const std::string temp = TempIniPath();
+  IniFile f;
+  WriteHardwareIni(root, f);
+  for (const Row& r : Rows)
+    if (!r.Key.empty()) f.Set(r.Section, r.Key, r.Value);
+  // Through the file, as the compiled program reads its settings.
+  f.Save(temp);
+  IniFile read;
+  read.Load(temp);
+  ReadHardwareIni(root, read);
+  std::remove(temp.c_str());
+}
+
+bool ShowHardwareOverview(TPlatine& root, bool runtimeMode) {
+  DialogHost* host = GetDialogHost();
+  if (!host) return false;
+  THardware_Dlg d;
+  d.Fill(root);
+  d.HelpVisible = !runtimeMode;
+  if (!host->Execute(d)) return false;
+  d.Ok(root);
+  return true;
+}
+
+}  // namespace telvarin::hw

@@ -1,0 +1,270 @@
+// The device model, the hardware component, the device registry, storage
+// and the hardware settings file.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "core/registry.h"
+#include "hardware/bt_hardware.h"
+#include "hardware/dialogs.h"
+#include "hardware/hardware_ini.h"
+#include "hardware/io_com.h"
+#include "hardware/serial_line_fake.h"
+#include "tests/support/circuit_fixture.h"
+
+namespace telvarin::hw {
+namespace {
+
+using test::CircuitFixture;
+
+TEST(RawMapping, ValueToRawClampsAndRoundsHalfToEven) {
+  struct Case {
+    Value value;
+    uint16_t raw;
+  } cases[] = {{2.5L, 128}, {6, 255}, {-1, 0}, {0, 0}, {5, 255}};
+  for (const Case& c : cases) {
+    TPin p;
+    p.Value = c.value;
+    EXPECT_EQ(ValueToRaw(p), c.raw) << static_cast<double>(c.value);
+  }
+  TPin p;
+  RawToValue(p, 51);
+  EXPECT_DOUBLE_EQ(static_cast<double>(p.Value), 1.0);
+  p.RawMax = p.RawMin = 7;  // one code: nothing to divide by
+  EXPECT_EQ(ValueToRaw(p), 7);
+}
+
+TEST(RawMapping, HexToWord) {
+  EXPECT_EQ(HexToWord("378"), 0x0378);
+  EXPECT_EQ(HexToWord("12345"), 0x2345);
+  EXPECT_EQ(HexToWord("3G8"), 0x0308);
+  EXPECT_EQ(HexToWord("abcd"), 0xABCD);
+  EXPECT_EQ(WordToHex(0x378), "0378");
+}
+
+// Two output ports of 8 pins and an input port of 5.
+class TTestDevice : public TIOInterface {
+ public:
+  TTestDevice() {
+    Ports.push_back(std::make_unique<TDOutPort>());
+    Ports.push_back(std::make_unique<TAInPort>());
+    Ports.push_back(std::make_unique<TDOutPort>());
+    for (int k = 0; k < 5; ++k) Ports[1]->AddPin("In " + std::to_string(k), "AI" + std::to_string(k), 0, 10, true);
+    RebuildPins();
+  }
+  const char* ClassName() const override { return "TTestDevice"; }
+  void MachEsJetzt() override {
+    // Echo: in-pin k reads out-pin k of the first port.
+    for (int k = 0; k < 5; ++k) Ports[1]->Pins[k].Value = Ports[0]->Pins[k].Value + k;
+  }
+};
+
+TEST(HardwareComponent, PinsComeFromTheDeviceAndOutputsAreReversed) {
+  TBTHardware hw;
+  hw.SetInterface(std::make_unique<TTestDevice>());
+  EXPECT_EQ(hw.InputCount, 16);
+  EXPECT_EQ(hw.OutputCount, 5);
+  EXPECT_EQ(hw.InputPins[8].Label, "DO0");  // the second output port
+  EXPECT_EQ(hw.OutputPins[0].Label, "AI4");
+  EXPECT_EQ(hw.OutputPins[4].Label, "AI0");
+  EXPECT_EQ(hw.Interface()->InPinName(7), "Pin nicht vorhanden!");
+  EXPECT_EQ(hw.Interface()->ReadPinValue(-1), 0);
+}
+
+TEST(HardwareComponent, UnconnectedInputsSendFiveAndResultsArriveReversed) {
+  CircuitFixture f;
+  auto* hw = f.GetProject().Root.Add(std::make_unique<TBTHardware>());
+  hw->SetInterface(std::make_unique<TTestDevice>());
+  f.GetProject().Root.CreatePinStubs(*hw);
+  f.Start();
+  f.Step();
+  EXPECT_EQ(CircuitFixture::Val(hw, 4), 5);  // in-pin 0: out-pin 0 (open, 5) + 0
+  EXPECT_EQ(CircuitFixture::Val(hw, 0), 9);  // in-pin 4: 5 + 4
+  f.Stop();
+}
+
+TEST(HardwareComponent, RegistryNamesAreMatchedWithoutRegardToCase) {
+  auto plain = ClassRegistry::Instance().Create("TBTHardware");
+  auto* h = dynamic_cast<TBTHardware*>(plain.get());
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->Interface(), nullptr);
+  EXPECT_EQ(h->HelpContext, 35500);
+  EXPECT_EQ(h->InputCount + h->OutputCount, 0);
+
+  auto any = ClassRegistry::Instance().Create("tbtcom_sendvalue");
+  auto* s = dynamic_cast<TBTHardware*>(any.get());
+  ASSERT_NE(s, nullptr);
+  EXPECT_STREQ(s->Interface()->ClassName(), "TComZahlSenden");
+  EXPECT_EQ(s->Prefix, "CVS");
+  EXPECT_EQ(s->HelpContext, 41000);
+  EXPECT_EQ(s->InputPins[1].Label, "|SND");
+
+  // A device of a later family is not built in yet: the loader's message.
+  EXPECT_THROW(ClassRegistry::Instance().Create("TBTLPT"), StreamError);
+}
+
+struct CapturingHost : DialogHost {
+  std::function<bool(DialogModel&)> Answer;
+  bool Execute(DialogModel& m) override { return Answer(m); }
+};
+
+TEST(HardwareComponent, CancelledDialogRestoresPinTextsAndRanges) {
+  TBTHardware hw;
+  hw.SetInterface(std::make_unique<TSerRelais>());
+  CapturingHost host;
+  SetDialogHost(&host);
+  host.Answer = [](DialogModel& m) {
+    auto& d = dynamic_cast<TsRelDlg&>(m);
+    d.SetCardCount(3);
+    d.PinEdit1.SelectPort(0);
+    d.PinEdit1.Descriptions[0] = "Pumpe";
+    d.PinEdit1.SelectPort(1);
+    return false;
+  };
+  hw.EditProperties();
+  EXPECT_EQ(hw.InputCount, 8);
+  EXPECT_EQ(hw.Interface()->OutPinName(0), "Relais 1");
+  EXPECT_EQ(hw.Interface()->Ports[0]->Pins[0].Description, "Relais 1");
+
+  host.Answer = [](DialogModel& m) {
+    auto& d = dynamic_cast<TsRelDlg&>(m);
+    d.SetCardCount(2);
+    d.ComIndex = 4;
+    d.PinEdit1.SelectPort(1);
+    d.PinEdit1.Descriptions[2] = "Pumpe";
+    return true;
+  };
+  hw.EditProperties();
+  SetDialogHost(nullptr);
+  EXPECT_EQ(hw.InputCount, 16);
+  EXPECT_EQ(hw.Interface()->OutPinName(10), "Pumpe");
+  EXPECT_EQ(static_cast<TSerRelais*>(hw.Interface())->ComNumber, 4);
+}
+
+// Every device of this family, stored and read again, writes the same bytes.
+TEST(HardwareStorage, DevicesComeBackByteIdentical) {
+  CircuitFixture f;
+  FakeSerialPorts fake;
+  auto* send = f.AddAs<TBTHardware>("TBTCOM_SendText");
+  auto* seq = static_cast<TComInterface*>(send->Interface());
+  seq->SetComNumber(3);
+  seq->SetLine(11, 0, 4, 0);
+  seq->SetPrefixText("\"AB\" 13");
+  static_cast<TComBytefolgeOutPort*>(seq->ComPort())->Sequences[6] = "$41 $42";
+  auto* value = f.AddAs<TBTHardware>("TBTCOM_SendValue");
+  static_cast<TComZahlOutPort*>(static_cast<TComInterface*>(value->Interface())->ComPort())->FormatFlags = 3;
+  auto* recv = f.AddAs<TBTHardware>("TBTCOM_ReceiveValue");
+  static_cast<TComZahlInPort*>(static_cast<TComInterface*>(recv->Interface())->ComPort())->SetSyncText("$0A");
+  f.Add("TBTCOM_ReceiveByte");
+  f.Add("TBTCOM_SendByte");
+  auto* relais = f.AddAs<TBTHardware>("TBTRelaisSeriell");
+  static_cast<TSerRelais*>(relais->Interface())->SetKartenAnz(3);
+  relais->UpdatePins();
+  auto* comd = f.AddAs<TBTHardware>("TBTCOMD");
+  comd->Interface()->Address = 2;
+  comd->Interface()->PropagateAddress();
+  f.Add("TBTRelaiskarte");
+
+  const std::vector<uint8_t> first = SaveProjectBytes(f.GetProject());
+  auto again = test::RoundTrip(f.GetProject());
+  const std::vector<uint8_t> second = SaveProjectBytes(*again);
+  ASSERT_EQ(second.size(), first.size());
+  EXPECT_TRUE(second == first) << "first difference at byte "
+                               << std::mismatch(first.begin(), first.end(), second.begin()).first - first.begin();
+  std::vector<TBTHardware*> devices;
+  for (const auto& o : again->Root.Objects)
+    if (auto* h = dynamic_cast<TBTHardware*>(o.get())) devices.push_back(h);
+  ASSERT_EQ(devices.size(), 8u);
+  auto* loaded = devices[0];
+  ASSERT_NE(loaded, nullptr);
+  auto* l = static_cast<TComInterface*>(loaded->Interface());
+  EXPECT_EQ(l->Mode(), 1);
+  EXPECT_EQ(l->ComNumber, 3);
+  EXPECT_EQ(l->PrefixText(), "\"AB\" 13");
+  EXPECT_EQ(static_cast<TComBytefolgeOutPort*>(l->ComPort())->Sequences[6], "$41 $42");
+  auto* r = devices[5];
+  EXPECT_EQ(r->InputCount, 24);
+  EXPECT_EQ(r->InputPins[9].Label, "2K2");
+}
+
+TEST(HardwareStorage, ComPortOfOlderVersionsLoadsAsComNumber) {
+  struct Case {
+    uint16_t stored, loaded;
+  } cases[] = {{1016, 1}, {760, 2}, {1000, 3}, {744, 4}, {5, 5}, {20, 0}, {999, 0}};
+  for (const Case& c : cases) {
+    TCOM_D d;
+    d.Address = c.stored;
+    d.Ports[0]->Pins.pop_back();  // stored before the TXD pin existed
+    d.RebuildPins();
+    TWriter w;
+    d.WriteData(w);
+    TCOM_D back;
+    TReader rd(w.Bytes());
+    back.ReadData(rd);
+    EXPECT_EQ(back.Address, c.loaded) << c.stored;
+    EXPECT_EQ(back.Ports[0]->Pins.size(), 3u);
+    EXPECT_EQ(back.OutPinCount, 3);
+  }
+}
+
+TEST(HardwareStorage, TruncatedRecordEndsTheLoadWithoutCrashing) {
+  CircuitFixture f;
+  f.Add("TBTCOM_SendText");
+  std::vector<uint8_t> bytes = SaveProjectBytes(f.GetProject());
+  for (std::size_t cut : {bytes.size() / 2, bytes.size() - 40, bytes.size() - 400}) {
+    std::vector<uint8_t> part(bytes.begin(), bytes.begin() + static_cast<long>(cut));
+    Project p;
+    EXPECT_ANY_THROW(LoadProjectBytes(part, p));
+  }
+}
+
+TEST(HardwareIni, SectionsNumberCircuitsDepthFirstAndReadBack) {
+  CircuitFixture f;
+  auto* a = f.AddAs<TBTHardware>("TBTCOM_SendByte");
+  static_cast<TSerialInterface*>(a->Interface())->SetComNumber(2);
+  auto* lpt = f.AddAs<TBTHardware>("TBTRelaiskarte");
+  lpt->Interface()->Address = 1;
+  IniFile ini;
+  WriteHardwareIni(f.Root(), ini);
+  EXPECT_EQ(ini.Text(),
+            "[1.CBS1]\r\nName=serielle Schnittstelle\r\nCOM=2\r\n\r\n"
+            "[1.PREL2]\r\nName=LPT-Relaiskarte\r\nLPT=1\r\n\r\n");
+
+  const std::string path = ::testing::TempDir() + "/HARDWARE.INI";
+  IniFile changed = IniFile::Parse(ini.Text());
+  changed.Set("1.CBS1", "COM", "7");
+  changed.Set("1.PREL2", "LPT", "9");  // clamped to the last LPT
+  ASSERT_EQ(changed.Save(path), "");
+  ASSERT_TRUE(LoadHardwareIni(f.Root(), path));
+  std::remove(path.c_str());
+  EXPECT_EQ(static_cast<TSerialInterface*>(a->Interface())->ComNumber, 7);
+  EXPECT_EQ(lpt->Interface()->Address, 3);
+}
+
+TEST(HardwareOverview, RowsEditAndWriteBack) {
+  CircuitFixture empty;
+  THardware_Dlg none;
+  none.Fill(empty.Root());
+  ASSERT_EQ(none.Rows.size(), 1u);
+  EXPECT_EQ(none.Rows[0].Section, "-");
+  EXPECT_FALSE(none.ChangeEnabled);
+
+  CircuitFixture f;
+  auto* a = f.AddAs<TBTHardware>("TBTCOM_ReceiveByte");
+  static_cast<TSerialInterface*>(a->Interface())->SetComNumber(2);
+  THardware_Dlg d;
+  d.Fill(f.Root());
+  ASSERT_EQ(d.Rows.size(), 1u);
+  EXPECT_EQ(d.Rows[0].Kind, "COM");
+  EXPECT_EQ(d.Rows[0].Value, "2");
+  TCLabDlg edit = d.EditRow(0);
+  EXPECT_EQ(edit.ComIndex, 2);
+  EXPECT_EQ(edit.ComListe.size(), 20u);
+  edit.ComIndex = 5;
+  d.ApplyRowEdit(0, edit);
+  d.Ok(f.Root());
+  EXPECT_EQ(static_cast<TSerialInterface*>(a->Interface())->ComNumber, 5);
+}
+
+}  // namespace
+}  // namespace telvarin::hw

@@ -1,0 +1,189 @@
+// End to end through pseudo-terminals: the program opens the terminal side
+// as its COM port, a small instrument of the test's own sits on the other
+// side and sends at the line's byte rate, so frames arrive split over reads.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "hardware/bt_hardware.h"
+#include "hardware/io_com.h"
+#include "hardware/port_map.h"
+#include "tests/support/circuit_fixture.h"
+
+namespace telvarin::hw {
+namespace {
+
+using test::CircuitFixture;
+using Bytes = std::vector<uint8_t>;
+
+class Instrument {
+ public:
+  Instrument() {
+    char name[256];
+    if (openpty(&master_, &slave_, name, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
+    Path = name;
+    SetComDevicePath(1, Path);
+  }
+  ~Instrument() {
+    if (sender_.joinable()) sender_.join();
+    CloseMaster();
+    if (slave_ >= 0) ::close(slave_);
+    ResetComDevicePaths();
+  }
+  // Sends one byte per byte time of 9600 baud (about 1 ms).
+  void SendPaced(std::string text) {
+    sender_ = std::thread([this, text] {
+      for (char c : text) {
+        (void)!::write(master_, &c, 1);
+        std::this_thread::sleep_for(std::chrono::microseconds(1042));
+      }
+    });
+  }
+  void WaitSent() {
+    if (sender_.joinable()) sender_.join();
+  }
+  // What the program sent, until count bytes or the time-out.
+  Bytes Receive(std::size_t count, int timeoutMs = 2000) {
+    Bytes got;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (got.size() < count && std::chrono::steady_clock::now() < until) {
+      pollfd p{master_, POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0) continue;
+      uint8_t buf[256];
+      const ssize_t n = ::read(master_, buf, sizeof buf);
+      if (n <= 0) break;
+      got.insert(got.end(), buf, buf + n);
+    }
+    return got;
+  }
+  void CloseMaster() {
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+  }
+  std::string Path;
+
+ private:
+  int master_ = -1, slave_ = -1;
+  std::thread sender_;
+};
+
+// Steps until the predicate holds or two seconds pass.
+template <typename F>
+bool StepUntil(CircuitFixture& f, F done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (std::chrono::steady_clock::now() < until) {
+    f.Step();
+    if (done()) return true;
+  }
+  return false;
+}
+
+TEST(PseudoTerminal, SequenceAndValueAreSentOnFallingEdges) {
+  Instrument dev;
+  CircuitFixture f;
+  auto* src = f.Source(9);
+  auto* seq = f.AddAs<TBTHardware>("TBTCOM_SendText");
+  auto* com = static_cast<TComInterface*>(seq->Interface());
+  com->SetComNumber(1);
+  static_cast<TComBytefolgeOutPort*>(com->ComPort())->Sequences[1 + 5] = "\"AB\" 13 $0d $1G5";
+  auto* val = f.AddAs<TBTHardware>("TBTCOM_SendValue");
+  static_cast<TComInterface*>(val->Interface())->SetComNumber(1);
+  for (int i = 0; i < 9; ++i) f.Wire(src, i, seq, i);
+  f.Wire(src, 0, val, 0);
+  f.Wire(src, 8, val, 1);
+  f.Start();
+  src->SetLogic(0, true);  // code 5: bits 0 and 2; the value 5 from bit 0
+  src->SetLogic(2, true);
+  src->SetLogic(8, true);
+  f.Step();
+  src->SetLogic(8, false);
+  f.Step();
+  const std::string value = " 00005,000\r\n";
+  Bytes expected = {0x41, 0x42, 0x0D, 0x0D, 0x15, 0x0D, 0x0A};
+  expected.insert(expected.end(), value.begin(), value.end());
+  EXPECT_EQ(dev.Receive(expected.size()), expected);
+  f.Step(10);
+  EXPECT_TRUE(dev.Receive(1, 100).empty());  // a steady low sends nothing more
+  f.Stop();
+}
+
+TEST(PseudoTerminal, NumbersFromTheInstrumentReachTheCircuit) {
+  Instrument dev;
+  CircuitFixture f;
+  auto* src = f.Source(1);
+  auto* hw = f.AddAs<TBTHardware>("TBTCOM_ReceiveValue");
+  static_cast<TComInterface*>(hw->Interface())->SetComNumber(1);
+  f.Wire(src, 0, hw, 0);
+  f.Start();
+  const std::vector<std::pair<std::string, Value>> readings = {{"T=-12,5\r", -12.5L}, {"U=230.25 V\r", 230.25L}};
+  for (const auto& [text, v] : readings) {
+    src->SetLogic(0, true);
+    f.Step();
+    src->SetLogic(0, false);
+    f.Step();
+    dev.SendPaced(text);
+    EXPECT_TRUE(StepUntil(f, [&] { return CircuitFixture::Val(hw, 0) == 0; })) << text;
+    dev.WaitSent();
+    EXPECT_EQ(CircuitFixture::Val(hw, 1), v) << text;
+  }
+  f.Stop();
+}
+
+TEST(PseudoTerminal, SerialRelayCardProtocol) {
+  Instrument dev;
+  CircuitFixture f;
+  auto* src = f.Source(16);
+  auto* hw = f.AddAs<TBTHardware>("TBTRelaisSeriell");
+  auto* rel = static_cast<TSerRelais*>(hw->Interface());
+  rel->SetComNumber(1);
+  rel->SetKartenAnz(2);
+  hw->UpdatePins();
+  f.GetProject().Root.RemovePinStubs(*hw);
+  f.GetProject().Root.CreatePinStubs(*hw);
+  for (int i = 0; i < 16; ++i) f.Wire(src, i, hw, i);
+  src->SetLogic(8, true);  // card 2, relays 1 and 3
+  src->SetLogic(10, true);
+  f.Start();
+  f.Step(3);
+  const Bytes expected = {1, 1, 0, 0, 3, 2, 5, 4};
+  EXPECT_EQ(dev.Receive(expected.size()), expected);
+  src->SetLogic(0, true);
+  f.Step();
+  EXPECT_EQ(dev.Receive(4), (Bytes{3, 1, 1, 3}));
+  f.Stop();
+}
+
+TEST(PseudoTerminal, InstrumentGoneMidRunGivesNeutralValues) {
+  Instrument dev;
+  CircuitFixture f;
+  auto* src = f.Source(2);
+  auto* recv = f.AddAs<TBTHardware>("TBTCOM_ReceiveByte");
+  static_cast<TComInterface*>(recv->Interface())->SetComNumber(1);
+  auto* send = f.AddAs<TBTHardware>("TBTCOM_SendByte");
+  static_cast<TComInterface*>(send->Interface())->SetComNumber(1);
+  f.Wire(src, 0, recv, 0);
+  f.Wire(src, 1, send, 8);
+  f.Start();
+  src->SetLogic(0, true);
+  f.Step();
+  src->SetLogic(0, false);
+  f.Step();
+  dev.CloseMaster();
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int k = 0; k < 200; ++k) {
+    src->SetLogic(1, k % 2 == 0);
+    f.Step();
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+  EXPECT_EQ(CircuitFixture::Val(recv, 0), 5);  // still waiting
+  for (int j = 1; j <= 8; ++j) EXPECT_EQ(CircuitFixture::Val(recv, j), 0);
+  f.Stop();
+}
+
+}  // namespace
+}  // namespace telvarin::hw
