@@ -13,6 +13,7 @@
 #include "core/language.h"
 #include "core/project_file.h"
 #include "core/recording_canvas.h"
+#include "core/registry.h"
 #include "core/text.h"
 #include "tools/circuit_gen.h"
 
@@ -361,6 +362,19 @@ TEST_F(Bibo, LibrariesTakeTheHeadersVersionAndSkipObjectsWithoutPins) {
   EXPECT_EQ(bibo_.Items[0]->Number, 0);
   EXPECT_EQ(bibo_.Items[0]->InputPins[0].Stub, nullptr);
   EXPECT_STREQ(bibo_.Items[1]->ClassName(), "TMakro");
+}
+
+// Every class with pins goes through a library file and back: its record is
+// read exactly as written, so any of them can be offered.
+TEST_F(Bibo, EveryRegisteredClassWithPinsLoadsFromALibrary) {
+  std::vector<std::string> names;
+  for (const std::string& name : ClassRegistry::Instance().Names())
+    if (ClassRegistry::Instance().Create(name)->HasPins) names.push_back(name);
+  ASSERT_GT(names.size(), 50u);
+  ASSERT_TRUE(bibo_.LoadLibraryBytes(LibraryFileBytes(names)));
+  std::vector<std::string> loaded;
+  for (const auto& item : bibo_.Items) loaded.push_back(item->ClassName());
+  EXPECT_EQ(loaded, names);
 }
 
 // ---- the macro palette --------------------------------------------------------------
