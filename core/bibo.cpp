@@ -1,6 +1,7 @@
 #include "core/bibo.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
