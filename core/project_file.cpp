@@ -14,21 +14,16 @@ namespace telvarin {
 
 std::vector<uint8_t> FileHeader() { return {2, 0x3E, 0xBC, static_cast<uint8_t>(kFormatVersion), 0}; }
 
-namespace {
-
-// Reads the file header and answers the format version. The header is not
-// validated: only its version byte is used.
-int ReadHeader(TReader& r) {
+int ReadFileHeader(TReader& r) {
+  // Not validated: only the version byte is used.
   uint8_t header[5];
   r.Read(header, sizeof header);
   return header[3];
 }
 
-}  // namespace
-
 void LoadProjectBytes(const std::vector<uint8_t>& bytes, Project& project) {
   TReader r(bytes);
-  project.Version = ReadHeader(r);
+  project.Version = ReadFileHeader(r);
   project.Root.LoadCircuit(r, project.Version);
   project.Panel.MainPage.ReadPageData(r, project.Version);
   project.Panel.ReadWindowRecord(r, project.Version);
@@ -111,7 +106,7 @@ TMakro* ImportMacro(const std::string& path, TPlatine& into) {
   const std::vector<uint8_t> bytes = ReadFile(path);
   try {
     TReader r(bytes);
-    const int version = ReadHeader(r);
+    const int version = ReadFileHeader(r);
     TMakro* macro = BuildMacro(nullptr, r, &path, version, into);
     into.SelectAll(false);
     macro->SetSelected(true);

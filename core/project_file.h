@@ -16,6 +16,8 @@ inline constexpr int kFormatVersion = 3;
 
 // The five header bytes: edition 2, signature 0xBC3E, version, 0.
 std::vector<uint8_t> FileHeader();
+// Reads the five header bytes and answers the format version (byte 3).
+int ReadFileHeader(TReader& r);
 
 // A project in memory: the root circuit and what the front panel stores.
 struct Project {
