@@ -6,6 +6,7 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  Q_INIT_RESOURCE(resources);
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Telvarin"));
   telvarin::MainWindow window;
   window.Start(app.arguments());

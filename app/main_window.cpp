@@ -15,9 +15,11 @@
 #include <QPainter>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/palette_view.h"
 #include "app/qt_canvas.h"
 #include "app/sheet_view.h"
 #include "core/bauteil.h"
@@ -41,9 +43,20 @@ void AppCircuitHost::InvalidateObject(TBauteil* object) {
 void AppCircuitHost::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 MainWindow::MainWindow() : project_(std::make_unique<Project>(&host_)) {
-  sheet_ = new SheetView(this);
+  auto* split = new QSplitter(this);
+  palette_ = new PaletteView(split);
+  sheet_ = new SheetView(split);
+  split->addWidget(palette_);
+  split->addWidget(sheet_);
+  split->setStretchFactor(0, 0);
+  split->setStretchFactor(1, 1);
+  split->setSizes({230, 900});
   host_.View = sheet_;
-  setCentralWidget(sheet_);
+  setCentralWidget(split);
+  connect(palette_, &PaletteView::PlaceComponent, this, [this](const QByteArray& bytes) {
+    PlaceFromPalette(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  });
+  connect(palette_, &PaletteView::PlaceMacro, this, &MainWindow::ImportMacroAt);
   project_->Root.SetVisible(true);
   sheet_->SetSheet(&project_->Root);
 
@@ -363,6 +376,33 @@ void MainWindow::Start(const QStringList& arguments) {
   }
 }
 
+void MainWindow::PlaceFromPalette(const std::vector<uint8_t>& stream) {
+  if (IsRunning()) return;
+  sheet_->Editor().SetMode(EditorMode::Standard);
+  std::string error;
+  if (!sheet_->Editor().Place(stream, kFormatVersion, true, &error) && !error.empty())
+    ShowError(QStringLiteral("Telvarin"), QString::fromUtf8(error));
+  sheet_->setFocus();
+}
+
+void MainWindow::ImportMacroAt(const QString& path) {
+  // The macro is read into a scratch circuit and placed from a private
+  // stream, so the user's clipboard stays as it was.
+  if (IsRunning()) return;
+  std::vector<uint8_t> stream;
+  try {
+    TPlatine scratch;
+    ImportMacro(path.toStdString(), scratch);
+    TWriter w;
+    scratch.SaveCircuit(w, true);
+    stream = w.Bytes();
+  } catch (const std::exception& e) {
+    ShowError(T("Makro importieren", "Import macro"), QString::fromUtf8(e.what()));
+    return;
+  }
+  PlaceFromPalette(stream);
+}
+
 void MainWindow::ShowContextMenu(QPoint global) {
   RefreshStates();
   contextMenu_->popup(global);
@@ -410,6 +450,7 @@ void MainWindow::StartRun() {
   }
   if (project_->Root.ShowLineStateOption) project_->Root.ShowLineStates(true);
   sheet_->Editor().Enabled = false;
+  palette_->setEnabled(false);
   status_->setText(T("Simulation...", "Simulation..."));
   sliceSteps_ = 17;
   RefreshStates();
@@ -441,6 +482,7 @@ void MainWindow::StopRun() {
   runner_.reset();
   project_->Root.RunLook = false;
   sheet_->Editor().Enabled = true;
+  palette_->setEnabled(true);
   status_->setText(QStringLiteral("Telvarin"));
   RefreshStates();
   sheet_->viewport()->update();
