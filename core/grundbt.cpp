@@ -179,7 +179,7 @@ void TGrundBT::DrawBodyText(Canvas& canvas, std::string_view text, Colour colour
   canvas.SetFont("ARIAL", --height, 0, 900);
   const int w = canvas.TextWidth(text);
   if (w > room) return;
-  canvas.SetTextColour(Selected ? kRed : colour);
+  canvas.SetTextColour(Monochrome ? kBlack : (Selected ? kRed : colour));
   const int cx = (BodyRect.Left + BodyRect.Right) / 2;
   const int cy = (BodyRect.Top + BodyRect.Bottom) / 2;
   // Turned upwards, the text cell stands to the right of its origin and
