@@ -53,7 +53,8 @@ bool HasClockMark(const RecordingCanvas& canvas, const TGrundBT& c, int i) {
   const int32_t y = c.InputPins[i].Tip.Y;
   const int32_t edge = c.Rotated ? c.BodyRect.Right : c.BodyRect.Left;
   const int32_t tip = c.Rotated ? edge - 20 : edge + 20;
-  return !canvas.LinesBetween({edge, y - 10}, {tip, y}).empty() && !canvas.LinesBetween({tip, y}, {edge, y + 10}).empty();
+  return !canvas.LinesBetween({edge, y - 10}, {tip, y}).empty() &&
+         !canvas.LinesBetween({tip, y}, {edge, y + 10}).empty();
 }
 
 int ClockMarkCount(const RecordingCanvas& canvas, const TGrundBT& c) {
@@ -74,7 +75,8 @@ void CheckShape(const RecordingCanvas& canvas, const TGrundBT& c, Shape shape) {
       std::vector<Rect> filled;
       for (const auto* r : canvas.OfKind(Op::Rectangle))
         if (!r->With.BrushClear && r->With.Brush == kBlack) filled.push_back(r->Box);
-      EXPECT_EQ(filled, (std::vector<Rect>{{m.X - 3, m.Y - 24, m.X + 3, m.Y + 6}, {m.X - 25, m.Y + 6, m.X + 25, m.Y + 22}}));
+      EXPECT_EQ(filled,
+                (std::vector<Rect>{{m.X - 3, m.Y - 24, m.X + 3, m.Y + 6}, {m.X - 25, m.Y + 6, m.X + 25, m.Y + 22}}));
       break;
     }
     case Shape::Pulse:
@@ -89,9 +91,8 @@ void CheckShape(const RecordingCanvas& canvas, const TGrundBT& c, Shape shape) {
         if (p->Points.size() == 3 && p->With.Pen == kBlack && p->With.BrushClear) triangles.push_back(p);
       ASSERT_EQ(triangles.size(), 1u);
       const auto& pts = triangles[0]->Points;
-      const auto apex = std::max_element(pts.begin(), pts.end(), [&](Point a, Point b) {
-        return c.Rotated ? a.X > b.X : a.X < b.X;
-      });
+      const auto apex =
+          std::max_element(pts.begin(), pts.end(), [&](Point a, Point b) { return c.Rotated ? a.X > b.X : a.X < b.X; });
       EXPECT_EQ(apex->Y, m.Y);
       break;
     }
@@ -157,57 +158,51 @@ TEST_P(BodyMark, RedWhenSelected) {
   for (const auto* l : canvas.OfKind(Op::Polyline)) EXPECT_EQ(l->With.Pen, kRed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Gates, BodyMark,
-    ::testing::Values(MarkCase{"TBTInverter", {"1"}, 60, {}, Shape::Negation},
-                      MarkCase{"TBTAnd", {"&"}, 60, {}},
-                      MarkCase{"TBTNand", {"&"}, 60, {}, Shape::Negation},
-                      MarkCase{"TBTOr", {"1"}, 60, {}},  // the ">" and "=" are checked below
-                      MarkCase{"TBTNor", {"1"}, 60, {}, Shape::Negation},
-                      MarkCase{"TBTExor", {"1"}, 60, {}},  // the "=" is checked below
-                      MarkCase{"TBTVcc", {"+"}, 80, {}},
-                      MarkCase{"TBTMasse", {}, 0, {}, Shape::Ground},
-                      MarkCase{"TBTBustreiber", {"DBus"}, 0, {}}));
+INSTANTIATE_TEST_SUITE_P(Gates, BodyMark,
+                         ::testing::Values(MarkCase{"TBTInverter", {"1"}, 60, {}, Shape::Negation},
+                                           MarkCase{"TBTAnd", {"&"}, 60, {}},
+                                           MarkCase{"TBTNand", {"&"}, 60, {}, Shape::Negation},
+                                           MarkCase{"TBTOr", {"1"}, 60, {}},  // the ">" and "=" are checked below
+                                           MarkCase{"TBTNor", {"1"}, 60, {}, Shape::Negation},
+                                           MarkCase{"TBTExor", {"1"}, 60, {}},  // the "=" is checked below
+                                           MarkCase{"TBTVcc", {"+"}, 80, {}},
+                                           MarkCase{"TBTMasse", {}, 0, {}, Shape::Ground},
+                                           MarkCase{"TBTBustreiber", {"DBus"}, 0, {}}));
 
-INSTANTIATE_TEST_SUITE_P(
-    FlipFlops, BodyMark,
-    ::testing::Values(MarkCase{"TBTRSFF", {}, 0, {}}, MarkCase{"TBTRSFFZ", {}, 0, {}},
-                      MarkCase{"TBTDFFZ", {}, 0, {}}, MarkCase{"TBTRSFFF", {}, 0, {2}},
-                      MarkCase{"TBTJKFF", {}, 0, {2}}, MarkCase{"TBTDFFF", {}, 0, {2}},
-                      MarkCase{"TBTMonoFlop", {"MoFlop"}, 0, {}},
-                      // 80 high: the body leaves no room for "DLY"
-                      MarkCase{"TBTOnOffDelay", {}, 0, {}},
-                      MarkCase{"TBTVerzoegerung", {"..."}, 60, {}},
-                      MarkCase{"TBTPowerOnReset", {"R"}, 40, {}}));
+INSTANTIATE_TEST_SUITE_P(FlipFlops, BodyMark,
+                         ::testing::Values(MarkCase{"TBTRSFF", {}, 0, {}}, MarkCase{"TBTRSFFZ", {}, 0, {}},
+                                           MarkCase{"TBTDFFZ", {}, 0, {}}, MarkCase{"TBTRSFFF", {}, 0, {2}},
+                                           MarkCase{"TBTJKFF", {}, 0, {2}}, MarkCase{"TBTDFFF", {}, 0, {2}},
+                                           MarkCase{"TBTMonoFlop", {"MoFlop"}, 0, {}},
+                                           // 80 high: the body leaves no room for "DLY"
+                                           MarkCase{"TBTOnOffDelay", {}, 0, {}},
+                                           MarkCase{"TBTVerzoegerung", {"..."}, 60, {}},
+                                           MarkCase{"TBTPowerOnReset", {"R"}, 40, {}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Counters, BodyMark,
     ::testing::Values(MarkCase{"TBTCNT4", {"Zähler (4)"}, 0, {0}}, MarkCase{"TBTCNT16", {"Zähler (16)"}, 0, {0}},
                       MarkCase{"TBTCNT4D", {"Zähler (Dez)"}, 0, {0}},
                       MarkCase{"TBTCNTLD", {"Zähler, ladbar (Dez)"}, 0, {0}},
-                      MarkCase{"TBTCNTL8", {"Zähler, ladbar (8)"}, 0, {0}},
-                      MarkCase{"TBTREG2", {"Regist.(2)"}, 0, {1}}, MarkCase{"TBTREG16", {"Register (16)"}, 0, {1}},
-                      MarkCase{"TBTREG2_T", {"Latch (2)"}, 0, {}}, MarkCase{"TBTREG8_T", {"Latch (8)"}, 0, {}},
-                      MarkCase{"TBTSREG", {"Shift (4)"}, 0, {0}}, MarkCase{"TBTSREGL16", {"Shift (16)"}, 0, {0}}));
+                      MarkCase{"TBTCNTL8", {"Zähler, ladbar (8)"}, 0, {0}}, MarkCase{"TBTREG2", {"Regist.(2)"}, 0, {1}},
+                      MarkCase{"TBTREG16", {"Register (16)"}, 0, {1}}, MarkCase{"TBTREG2_T", {"Latch (2)"}, 0, {}},
+                      MarkCase{"TBTREG8_T", {"Latch (8)"}, 0, {}}, MarkCase{"TBTSREG", {"Shift (4)"}, 0, {0}},
+                      MarkCase{"TBTSREGL16", {"Shift (16)"}, 0, {0}}));
 
 INSTANTIATE_TEST_SUITE_P(
     MuxArith, BodyMark,
     ::testing::Values(MarkCase{"TBTMUX2", {"Mux (2)"}, 0, {}}, MarkCase{"TBTMUX16", {"Mux (16)"}, 0, {}},
                       MarkCase{"TBTDMUX2", {"DMux"}, 0, {}}, MarkCase{"TBTDMUX8", {"DMux (8)"}, 0, {}},
-                      MarkCase{"TBTAdressdekoder", {"ADEC"}, 0, {}},
-                      MarkCase{"TBTBCDDekoder", {"BCD-Dekoder"}, 0, {}},
-                      MarkCase{"TBTSeg7Decoder", {"Seg7-Dekoder"}, 0, {}},
-                      MarkCase{"TBTADD2", {"Addierer (2)"}, 0, {}},
+                      MarkCase{"TBTAdressdekoder", {"ADEC"}, 0, {}}, MarkCase{"TBTBCDDekoder", {"BCD-Dekoder"}, 0, {}},
+                      MarkCase{"TBTSeg7Decoder", {"Seg7-Dekoder"}, 0, {}}, MarkCase{"TBTADD2", {"Addierer (2)"}, 0, {}},
                       MarkCase{"TBTVGL8", {"Vergleicher (8)"}, 0, {}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Clocks, BodyMark,
-    ::testing::Values(MarkCase{"TBTTaktgeber", {}, 0, {}, Shape::Pulse},
-                      MarkCase{"TBTHiTakt", {}, 0, {}, Shape::Pulse},
-                      MarkCase{"TBTTaktgeber_ES", {}, 0, {}, Shape::Pulse},
-                      MarkCase{"TBTVCO", {}, 0, {}, Shape::Pulse}, MarkCase{"TBTFreqCount", {"f"}, 80, {}},
-                      MarkCase{"TBTSysTime", {"T"}, 80, {}}, MarkCase{"TBTSysDate", {"D"}, 80, {}},
-                      MarkCase{"TBTRandom", {"?"}, 80, {}}));
+    ::testing::Values(MarkCase{"TBTTaktgeber", {}, 0, {}, Shape::Pulse}, MarkCase{"TBTHiTakt", {}, 0, {}, Shape::Pulse},
+                      MarkCase{"TBTTaktgeber_ES", {}, 0, {}, Shape::Pulse}, MarkCase{"TBTVCO", {}, 0, {}, Shape::Pulse},
+                      MarkCase{"TBTFreqCount", {"f"}, 80, {}}, MarkCase{"TBTSysTime", {"T"}, 80, {}},
+                      MarkCase{"TBTSysDate", {"D"}, 80, {}}, MarkCase{"TBTRandom", {"?"}, 80, {}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Analog, BodyMark,
@@ -258,9 +253,9 @@ TEST(BodyMarkLanguage, EnglishTexts) {
     const char* Class;
     const char* English;
   };
-  for (const Case& k : {Case{"TBTAnalogVgl", "Comp."}, Case{"TBTFest", "FV"}, Case{"TBTMittelwert", "MV"},
-                        Case{"TBTKorrekturtabelle", "CT"}, Case{"TBTCNT4D", "D-counter"},
-                        Case{"TBTBCDDekoder", "BCD Decoder"}}) {
+  for (const Case& k :
+       {Case{"TBTAnalogVgl", "Comp."}, Case{"TBTFest", "FV"}, Case{"TBTMittelwert", "MV"},
+        Case{"TBTKorrekturtabelle", "CT"}, Case{"TBTCNT4D", "D-counter"}, Case{"TBTBCDDekoder", "BCD Decoder"}}) {
     auto c = Make(k.Class);
     LanguageIndex = 1;
     RecordingCanvas canvas;
@@ -330,10 +325,10 @@ TEST(EveryClass, PaintsInsideItsBounds) {
 // The palette offers every component class in one of its libraries.
 TEST(EveryClass, HasAPaletteLibrary) {
   const std::set<std::string> known = {
-      "bedien_d.bib", "bedien_a.bib", "gatter.bib",  "flipflop.bib", "zaehler.bib", "register.bib", "schieber.bib",
-      "mux.bib",      "arithm.bib",   "ramrom.bib",  "timer.bib",    "diverses.bib", "hardware.bib", "formeln.bib",
-      "wandler.bib",  "analog.bib",   "anzeigen.bib", "digital.bib", "kolter.bib",  "elv.bib",      "modulbus.bib",
-      "com.bib",      "uhren.bib",    "dekoder.bib", "dmm.bib",      "relais.bib",  "ports.bib",    "bmc.bib"};
+      "bedien_d.bib", "bedien_a.bib", "gatter.bib",   "flipflop.bib", "zaehler.bib",  "register.bib", "schieber.bib",
+      "mux.bib",      "arithm.bib",   "ramrom.bib",   "timer.bib",    "diverses.bib", "hardware.bib", "formeln.bib",
+      "wandler.bib",  "analog.bib",   "anzeigen.bib", "digital.bib",  "kolter.bib",   "elv.bib",      "modulbus.bib",
+      "com.bib",      "uhren.bib",    "dekoder.bib",  "dmm.bib",      "relais.bib",   "ports.bib",    "bmc.bib"};
   // The sheet's own objects and the base classes are not offered, nor the
   // tests' own signal source.
   const std::set<std::string> unoffered = {"TBauteil", "TIOBauteil", "TSegment",   "TGrundBT",
@@ -344,22 +339,20 @@ TEST(EveryClass, HasAPaletteLibrary) {
     EXPECT_TRUE(known.count(lib)) << lib;
     for (const std::string& name : registry.NamesInLibrary(lib)) EXPECT_TRUE(offered.insert(name).second) << name;
   }
-  for (const std::string& name : registry.Names())
-    EXPECT_NE(offered.count(name), unoffered.count(name)) << name;
+  for (const std::string& name : registry.Names()) EXPECT_NE(offered.count(name), unoffered.count(name)) << name;
 
   // A few by family.
   struct Case {
     const char* Class;
     const char* Library;
   };
-  for (const Case& k : {Case{"TBTAnd", "gatter.bib"}, Case{"TBTJKFF", "flipflop.bib"},
-                        Case{"TBTCNT4", "zaehler.bib"}, Case{"TBTREG8_T", "register.bib"},
-                        Case{"TBTSREGL", "schieber.bib"}, Case{"TBTMUX4", "mux.bib"},
-                        Case{"TBTBCDDekoder", "dekoder.bib"}, Case{"TBTADD4", "arithm.bib"},
-                        Case{"TBTTaktgeber", "timer.bib"}, Case{"TBTSysDate", "timer.bib"},
-                        Case{"TBTFormel", "formeln.bib"}, Case{"TBTADC", "wandler.bib"},
-                        Case{"TBTDAC", "wandler.bib"}, Case{"TBTIntegrierer", "analog.bib"},
-                        Case{"TBTMul", "analog.bib"}, Case{"TBTPin", "diverses.bib"}}) {
+  for (const Case& k :
+       {Case{"TBTAnd", "gatter.bib"}, Case{"TBTJKFF", "flipflop.bib"}, Case{"TBTCNT4", "zaehler.bib"},
+        Case{"TBTREG8_T", "register.bib"}, Case{"TBTSREGL", "schieber.bib"}, Case{"TBTMUX4", "mux.bib"},
+        Case{"TBTBCDDekoder", "dekoder.bib"}, Case{"TBTADD4", "arithm.bib"}, Case{"TBTTaktgeber", "timer.bib"},
+        Case{"TBTSysDate", "timer.bib"}, Case{"TBTFormel", "formeln.bib"}, Case{"TBTADC", "wandler.bib"},
+        Case{"TBTDAC", "wandler.bib"}, Case{"TBTIntegrierer", "analog.bib"}, Case{"TBTMul", "analog.bib"},
+        Case{"TBTPin", "diverses.bib"}}) {
     const auto names = registry.NamesInLibrary(k.Library);
     EXPECT_NE(std::find(names.begin(), names.end(), k.Class), names.end()) << k.Class;
   }

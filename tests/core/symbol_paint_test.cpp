@@ -217,7 +217,7 @@ TEST_F(Symbol, PinStatusTrianglesPointAlongTheSignal) {
   EXPECT_EQ(marks[1]->With.Brush, kSilver);
   EXPECT_EQ(marks[1]->With.Pen, kBlack);
   EXPECT_EQ(marks[4]->Points, (std::vector<Point>{{393, 413}, {407, 420}, {393, 427}}));  // output 0
-  EXPECT_EQ(marks[4]->With.Brush, kSilver);  // its cell holds 0
+  EXPECT_EQ(marks[4]->With.Brush, kSilver);                                               // its cell holds 0
 
   canvas.Clear();
   c.SetRotated(true);
@@ -310,15 +310,16 @@ TEST_P(BodyText, ShrinksToFitOrDrawsNothing) {
   EXPECT_LE(w, 125);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, BodyText,
-                         ::testing::Values(BodyTextCase{"ABC", 31},        // fits at once, still one smaller
-                                           BodyTextCase{"ABCDEFGH", 30},   // 128 at 32, fits at 31
-                                           BodyTextCase{"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 8},
-                                           // at the floor of 5 still too wide; one smaller it fits
-                                           BodyTextCase{"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZ012345678", 4},
-                                           // too wide even then
-                                           BodyTextCase{"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEF", 0},
-                                           BodyTextCase{"", 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, BodyText,
+    ::testing::Values(BodyTextCase{"ABC", 31},       // fits at once, still one smaller
+                      BodyTextCase{"ABCDEFGH", 30},  // 128 at 32, fits at 31
+                      BodyTextCase{"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 8},
+                      // at the floor of 5 still too wide; one smaller it fits
+                      BodyTextCase{"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZ012345678", 4},
+                      // too wide even then
+                      BodyTextCase{"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEF", 0},
+                      BodyTextCase{"", 0}));
 
 TEST_F(Symbol, BodyTextRedWhenSelectedAndAbsentFromALowBody) {
   c.Selected = true;
@@ -362,8 +363,9 @@ TEST_F(MacroSymbol, PinsBodyWithNotchAndUpperCaseName) {
 
   const auto body = canvas.OfKind(Op::Polygon);
   ASSERT_EQ(body.size(), 1u);
-  EXPECT_EQ(body[0]->Points, (std::vector<Point>{{300, 300}, {330, 300}, {330, 320}, {370, 320}, {370, 300},
-                                                 {400, 300}, {400, 459}, {300, 459}}));
+  EXPECT_EQ(body[0]->Points,
+            (std::vector<Point>{
+                {300, 300}, {330, 300}, {330, 320}, {370, 320}, {370, 300}, {400, 300}, {400, 459}, {300, 459}}));
   EXPECT_EQ(body[0]->With.PenWidth, 8);
   EXPECT_EQ(body[0]->With.Brush, kBlack);
 
@@ -382,8 +384,8 @@ TEST_F(MacroSymbol, TurnedSelectedAndMonochrome) {
   m.Selected = true;
   m.Paint(canvas);
   EXPECT_EQ(canvas.OfKind(Op::Polygon)[0]->Points,
-            (std::vector<Point>{{300, 300}, {400, 300}, {400, 459}, {370, 459}, {370, 439}, {330, 439}, {330, 459},
-                                {300, 459}}));
+            (std::vector<Point>{
+                {300, 300}, {400, 300}, {400, 459}, {370, 459}, {370, 439}, {330, 439}, {330, 459}, {300, 459}}));
   EXPECT_EQ(canvas.OfKind(Op::Polygon)[0]->With.Brush, kRed);
   EXPECT_EQ(canvas.TextsEqual("/IN")[0]->With.TextColour, kRed);
 
@@ -500,7 +502,9 @@ TEST(TextLabelPaint, SizeFromTheTextAndRedFrameWhenSelected) {
   TText t;
   t.X = 100;
   t.Y = 60;
-  t.Text = "Gr\xF6\xDF" "e";  // Windows-1252 in the model
+  t.Text =
+      "Gr\xF6\xDF"
+      "e";  // Windows-1252 in the model
   t.Font.Height = 20;
   t.Font.Style = kFontBold;
   t.Font.Color = Rgb(0, 0, 255);

@@ -67,8 +67,8 @@ inline std::string ItemsOutside(const RecordingCanvas& canvas, const Rect& bound
   for (const Item& i : canvas.Items()) {
     const Rect e = ExtentOf(i);
     if (Inside(e, bounds)) continue;
-    out += "item " + std::to_string(static_cast<int>(i.Kind)) + " \"" + i.Text + "\" (" + std::to_string(e.Left) +
-           "," + std::to_string(e.Top) + ")-(" + std::to_string(e.Right) + "," + std::to_string(e.Bottom) + "); ";
+    out += "item " + std::to_string(static_cast<int>(i.Kind)) + " \"" + i.Text + "\" (" + std::to_string(e.Left) + "," +
+           std::to_string(e.Top) + ")-(" + std::to_string(e.Right) + "," + std::to_string(e.Bottom) + "); ";
   }
   return out;
 }
