@@ -1,9 +1,9 @@
 #include "core/bt_makro.h"
 
 #include "core/bt_pin.h"
-#include "core/grundbt.h"
 #include "core/dialog_seam.h"
 #include "core/encoding.h"
+#include "core/grundbt.h"
 #include "core/language.h"
 #include "core/runner.h"
 #include "core/schaltung.h"
@@ -215,7 +215,8 @@ void CircuitHost::MacroPlaced(TMakro& macro) {
 namespace telvarin {
 
 // The macro symbol: pins as for components (labels as they are), a black
-// body with a notch, the name written upwards in white.
+// body with a notch, the name written upwards in white, and the pin status
+// from the nets' drivers inside.
 void TMakro::Paint(Canvas& canvas) {
   using namespace colours;
   canvas.SetFont("ARIAL", 26, kFontItalic);
