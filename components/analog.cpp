@@ -409,21 +409,110 @@ void TBTAnalogDemux::ResetState() {
   selected_ = -1;
 }
 
+// ---- drawing -----------------------------------------------------------------
+
+template <ArithmeticOp Op>
+void TArithmetic<Op>::Paint(Canvas& canvas) {
+  TGrundBT::Paint(canvas);
+  static constexpr const char* kSign[] = {"+", "-", "*", "/"};
+  DrawBodyCaption(canvas, kSign[static_cast<int>(Op)], 80, colours::kBlack);
+}
+
+template void TArithmetic<ArithmeticOp::Add>::Paint(Canvas&);
+template void TArithmetic<ArithmeticOp::Sub>::Paint(Canvas&);
+template void TArithmetic<ArithmeticOp::Mul>::Paint(Canvas&);
+template void TArithmetic<ArithmeticOp::Div>::Paint(Canvas&);
+
+void TBTVerstaerker::Paint(Canvas& canvas) {
+  TGrundBT::Paint(canvas);
+  // The amplifier triangle, pointing at the output.
+  const Point m = BodyCentre();
+  const int32_t d = Rotated ? -1 : 1;
+  canvas.SetPen(MarkColour(), 3);
+  canvas.SetBrush(0, true);
+  canvas.Polygon({Point{m.X - 25 * d, m.Y - 35}, Point{m.X + 30 * d, m.Y}, Point{m.X - 25 * d, m.Y + 35}});
+}
+
+void TBTLimiter::Paint(Canvas& canvas) {
+  TGrundBT::Paint(canvas);
+  DrawBodyText(canvas, "Limiter", colours::kBlack);
+}
+
+void TBTAnalogVgl::Paint(Canvas& canvas) {
+  TGrundBT::Paint(canvas);
+  DrawBodyText(canvas, Tr("Vergl.", "Comp."), colours::kBlack);
+}
+
+void TBTTrigger::Paint(Canvas& canvas) {
+  TGrundBT::Paint(canvas);
+  // The hysteresis loop: low and high branch, each rising at its own
+  // threshold.
+  const Point m = BodyCentre();
+  canvas.SetPen(MarkColour(), 3);
+  canvas.Polyline({Point{m.X - 25, m.Y + 15}, Point{m.X + 8, m.Y + 15}, Point{m.X + 8, m.Y - 15}});
+  canvas.Polyline({Point{m.X + 25, m.Y - 15}, Point{m.X - 8, m.Y - 15}, Point{m.X - 8, m.Y + 15}});
+}
+
+void TBTFest::Paint(Canvas& canvas) {
+  TGrundBT::Paint(canvas);
+  DrawBodyCaption(canvas, Tr("W", "FV"), 50, colours::kBlack);
+}
+
+void TBTSample::Paint(Canvas& canvas) {
+  TGrundBT::Paint(canvas);
+  DrawBodyCaption(canvas, "S&H", 40, colours::kBlack);
+}
+
 namespace {
-const RegisterClass<TBTAdd> regAdd;
-const RegisterClass<TBTSub> regSub;
-const RegisterClass<TBTMul> regMul;
-const RegisterClass<TBTDiv> regDiv;
-const RegisterClass<TBTVerstaerker> regAmp;
-const RegisterClass<TBTLimiter> regLimiter;
-const RegisterClass<TBTAnalogVgl> regComparator;
-const RegisterClass<TBTTrigger> regTrigger;
-const RegisterClass<TBTSample> regSample;
-const RegisterClass<TBTRelais> regRelay;
-const RegisterClass<TBTRelais_2> regRelay2;
-const RegisterClass<TBTFest> regFixed;
-const RegisterClass<TBTAnalogMux> regMux;
-const RegisterClass<TBTAnalogDemux> regDemux;
+
+// A switch contact in a box: lead, open lever, fixed contact.
+void DrawRelayContact(const TGrundBT& c, Canvas& canvas) {
+  const Point m = c.BodyCentre();
+  canvas.SetPen(c.MarkColour(), 2);
+  canvas.SetBrush(0, true);
+  canvas.Rectangle(Rect{m.X - 30, m.Y - 22, m.X + 30, m.Y + 22});
+  canvas.SetPen(c.MarkColour(), 3);
+  canvas.Polyline({Point{m.X - 24, m.Y + 10}, Point{m.X - 10, m.Y + 10}, Point{m.X + 14, m.Y - 8}});
+  canvas.Polyline({Point{m.X + 12, m.Y + 2}, Point{m.X + 12, m.Y + 10}, Point{m.X + 24, m.Y + 10}});
+}
+
+}  // namespace
+
+void TBTRelais::Paint(Canvas& canvas) {
+  TGrundBT::Paint(canvas);
+  DrawRelayContact(*this, canvas);
+}
+
+void TBTRelais_2::Paint(Canvas& canvas) {
+  TGrundBT::Paint(canvas);
+  DrawRelayContact(*this, canvas);
+}
+
+void TBTAnalogMux::Paint(Canvas& canvas) {
+  TGrundBT::Paint(canvas);
+  DrawBodyText(canvas, "AMUX", colours::kBlack);
+}
+
+void TBTAnalogDemux::Paint(Canvas& canvas) {
+  TGrundBT::Paint(canvas);
+  DrawBodyText(canvas, "ADMX", colours::kBlack);
+}
+
+namespace {
+const RegisterClass<TBTAdd> regAdd("analog.bib");
+const RegisterClass<TBTSub> regSub("analog.bib");
+const RegisterClass<TBTMul> regMul("analog.bib");
+const RegisterClass<TBTDiv> regDiv("analog.bib");
+const RegisterClass<TBTVerstaerker> regAmp("analog.bib");
+const RegisterClass<TBTLimiter> regLimiter("analog.bib");
+const RegisterClass<TBTAnalogVgl> regComparator("analog.bib");
+const RegisterClass<TBTTrigger> regTrigger("analog.bib");
+const RegisterClass<TBTSample> regSample("analog.bib");
+const RegisterClass<TBTRelais> regRelay("analog.bib");
+const RegisterClass<TBTRelais_2> regRelay2("analog.bib");
+const RegisterClass<TBTFest> regFixed("analog.bib");
+const RegisterClass<TBTAnalogMux> regMux("analog.bib");
+const RegisterClass<TBTAnalogDemux> regDemux("analog.bib");
 }  // namespace
 
 }  // namespace telvarin

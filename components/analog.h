@@ -44,6 +44,7 @@ template <ArithmeticOp Op>
 class TArithmetic : public TArithmeticBlock {
  public:
   void Calculate() override;
+  void Paint(Canvas& canvas) override;  // the operator sign
 };
 
 class TBTAdd : public TArithmetic<ArithmeticOp::Add> {
@@ -76,6 +77,7 @@ class TBTVerstaerker : public TGrundBT {
  public:
   TBTVerstaerker();
   const char* ClassName() const override { return "TBTVerstaerker"; }
+  void Paint(Canvas& canvas) override;
   bool OutputIsAnalog(int32_t) const override { return true; }
   void NameInputs() override;
   void NameOutputs() override;
@@ -87,6 +89,7 @@ class TBTLimiter : public TGrundBT {
  public:
   TBTLimiter();
   const char* ClassName() const override { return "TBTLimiter"; }
+  void Paint(Canvas& canvas) override;
   bool OutputIsAnalog(int32_t i) const override { return i == 2; }
   void NameInputs() override;
   void NameOutputs() override;
@@ -98,6 +101,7 @@ class TBTAnalogVgl : public TGrundBT {
  public:
   TBTAnalogVgl();
   const char* ClassName() const override { return "TBTAnalogVgl"; }
+  void Paint(Canvas& canvas) override;
   void NameInputs() override;
   void NameOutputs() override;
   void Calculate() override;
@@ -121,6 +125,7 @@ class TBTTrigger : public TValueSetting {
  public:
   TBTTrigger();
   const char* ClassName() const override { return "TBTTrigger"; }
+  void Paint(Canvas& canvas) override;
   void NameInputs() override;
   void NameOutputs() override;
   void Calculate() override { SetOutput(0, GetAnalogInput(0) > Setting); }
@@ -134,6 +139,7 @@ class TBTFest : public TValueSetting {
  public:
   TBTFest();
   const char* ClassName() const override { return "TBTFest"; }
+  void Paint(Canvas& canvas) override;
   bool OutputIsAnalog(int32_t) const override { return true; }
   void NameOutputs() override;
   // Nothing per cycle: the value is written once at the start.
@@ -149,6 +155,7 @@ class TBTSample : public TGrundBT {
  public:
   TBTSample();
   const char* ClassName() const override { return "TBTSample"; }
+  void Paint(Canvas& canvas) override;
   bool OutputIsAnalog(int32_t) const override { return true; }
   void NameInputs() override;
   void NameOutputs() override;
@@ -163,6 +170,7 @@ class TBTRelais : public TGrundBT {
  public:
   TBTRelais();
   const char* ClassName() const override { return "TBTRelais"; }
+  void Paint(Canvas& canvas) override;
   bool OutputIsAnalog(int32_t) const override { return true; }
   void NameInputs() override;
   void NameOutputs() override;
@@ -173,6 +181,7 @@ class TBTRelais_2 : public TGrundBT {
  public:
   TBTRelais_2();
   const char* ClassName() const override { return "TBTRelais_2"; }
+  void Paint(Canvas& canvas) override;
   bool OutputIsAnalog(int32_t) const override { return true; }
   void NameInputs() override;
   void NameOutputs() override;
@@ -207,6 +216,7 @@ class TBTAnalogMux : public TAnalogMuxBase {
  public:
   TBTAnalogMux();
   const char* ClassName() const override { return "TBTAnalogMux"; }
+  void Paint(Canvas& canvas) override;
   void NameInputs() override;
   void NameOutputs() override;
   void Calculate() override;
@@ -222,6 +232,7 @@ class TBTAnalogDemux : public TAnalogMuxBase {
  public:
   TBTAnalogDemux();
   const char* ClassName() const override { return "TBTAnalogDemux"; }
+  void Paint(Canvas& canvas) override;
   void NameInputs() override;
   void NameOutputs() override;
   void Calculate() override;

@@ -348,15 +348,69 @@ void TBTRandom::ResetState() {
   cycles_ = 0;
 }
 
+// ---- drawing -----------------------------------------------------------------
+
 namespace {
-const RegisterClass<TBTTaktgeber> regTakt;
-const RegisterClass<TBTHiTakt> regHiTakt;
-const RegisterClass<TBTTaktgeber_ES> regTaktES;
-const RegisterClass<TBTVCO> regVco;
-const RegisterClass<TBTFreqCount> regFreqCount;
-const RegisterClass<TBTSysTime> regSysTime;
-const RegisterClass<TBTSysDate> regSysDate;
-const RegisterClass<TBTRandom> regRandom;
+
+// One square-wave pulse across the middle of the body.
+void DrawPulse(const TGrundBT& c, Canvas& canvas) {
+  const Point m = c.BodyCentre();
+  canvas.SetPen(c.MarkColour(), 4);
+  canvas.Polyline({Point{m.X - 30, m.Y + 15}, Point{m.X - 15, m.Y + 15}, Point{m.X - 15, m.Y - 15},
+                   Point{m.X + 15, m.Y - 15}, Point{m.X + 15, m.Y + 15}, Point{m.X + 30, m.Y + 15}});
+}
+
+}  // namespace
+
+void TBTTaktgeber::Paint(Canvas& canvas) {
+  TGrundBT::Paint(canvas);
+  DrawPulse(*this, canvas);
+}
+
+void TBTTaktgeber_ES::Paint(Canvas& canvas) {
+  TGrundBT::Paint(canvas);
+  DrawPulse(*this, canvas);
+}
+
+void TBTHiTakt::Paint(Canvas& canvas) {
+  TGrundBT::Paint(canvas);
+  DrawPulse(*this, canvas);
+}
+
+void TBTVCO::Paint(Canvas& canvas) {
+  TGrundBT::Paint(canvas);
+  DrawPulse(*this, canvas);
+}
+
+void TBTFreqCount::Paint(Canvas& canvas) {
+  TGrundBT::Paint(canvas);
+  DrawBodyCaption(canvas, "f", 80, colours::kBlack, kFontItalic);
+}
+
+void TBTSysTime::Paint(Canvas& canvas) {
+  TGrundBT::Paint(canvas);
+  DrawBodyCaption(canvas, "T", 80, colours::kBlack);
+}
+
+void TBTSysDate::Paint(Canvas& canvas) {
+  TGrundBT::Paint(canvas);
+  DrawBodyCaption(canvas, "D", 80, colours::kBlack);
+}
+
+void TBTRandom::Paint(Canvas& canvas) {
+  TGrundBT::Paint(canvas);
+  DrawBodyCaption(canvas, "?", 80, colours::kBlack);
+}
+
+namespace {
+const RegisterClass<TBTTaktgeber> regTakt("timer.bib");
+const RegisterClass<TBTHiTakt> regHiTakt("timer.bib");
+const RegisterClass<TBTTaktgeber_ES> regTaktES("timer.bib");
+const RegisterClass<TBTVCO> regVco("timer.bib");
+const RegisterClass<TBTFreqCount> regFreqCount("timer.bib");
+const RegisterClass<TBTSysTime> regSysTime("timer.bib");
+const RegisterClass<TBTSysDate> regSysDate("timer.bib");
+const RegisterClass<TBTRandom> regRandom("diverses.bib");
 }  // namespace
 
 }  // namespace telvarin

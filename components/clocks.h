@@ -57,6 +57,7 @@ class TBTTaktgeber : public TGrundBT {
  public:
   TBTTaktgeber();
   const char* ClassName() const override { return "TBTTaktgeber"; }
+  void Paint(Canvas& canvas) override;
   void SaveData(TWriter& w) const override;
   void LoadData(TReader& r, int version) override;
   void NameOutputs() override;
@@ -76,6 +77,7 @@ class TBTTaktgeber_ES : public TGrundBT {
  public:
   TBTTaktgeber_ES();
   const char* ClassName() const override { return "TBTTaktgeber_ES"; }
+  void Paint(Canvas& canvas) override;
   void NameInputs() override;
   void NameOutputs() override;
   void TimerTick() override;
@@ -95,6 +97,7 @@ class TBTHiTakt : public TGrundBT {
  public:
   TBTHiTakt();
   const char* ClassName() const override { return "TBTHiTakt"; }
+  void Paint(Canvas& canvas) override;
   void SaveData(TWriter& w) const override;
   void LoadData(TReader& r, int version) override;
   void NameOutputs() override;
@@ -114,6 +117,7 @@ class TBTVCO : public TGrundBT {
  public:
   TBTVCO();
   const char* ClassName() const override { return "TBTVCO"; }
+  void Paint(Canvas& canvas) override;
   void NameInputs() override;
   void NameOutputs() override;
   void Calculate() override;
@@ -129,6 +133,7 @@ class TBTFreqCount : public TGrundBT {
  public:
   TBTFreqCount();
   const char* ClassName() const override { return "TBTFreqCount"; }
+  void Paint(Canvas& canvas) override;
   bool OutputIsAnalog(int32_t) const override { return true; }
   void NameInputs() override;
   void NameOutputs() override;
@@ -149,6 +154,7 @@ class TBTSysTime : public TGrundBT {
  public:
   TBTSysTime();
   const char* ClassName() const override { return "TBTSysTime"; }
+  void Paint(Canvas& canvas) override;
   bool OutputIsAnalog(int32_t) const override { return true; }
   void NameOutputs() override;
   void Calculate() override;
@@ -158,6 +164,7 @@ class TBTSysDate : public TGrundBT {
  public:
   TBTSysDate();
   const char* ClassName() const override { return "TBTSysDate"; }
+  void Paint(Canvas& canvas) override;
   bool OutputIsAnalog(int32_t) const override { return true; }
   void NameOutputs() override;
   void Calculate() override;
@@ -169,6 +176,7 @@ class TBTRandom : public TGrundBT {
  public:
   TBTRandom();
   const char* ClassName() const override { return "TBTRandom"; }
+  void Paint(Canvas& canvas) override;
   void SaveData(TWriter& w) const override;
   void LoadData(TReader& r, int version) override;
   bool AcceptsPinCounts(int32_t inputs, int32_t outputs) const override;

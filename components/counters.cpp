@@ -298,29 +298,49 @@ template void ShiftKernel<4, true>(const RunEntry&);
 template void ShiftKernel<8, true>(const RunEntry&);
 template void ShiftKernel<16, true>(const RunEntry&);
 
+// ---- drawing -----------------------------------------------------------------
+
+void TCounter::Paint(Canvas& canvas) {
+  TGrundBT::Paint(canvas);
+  DrawBodyText(canvas, BodyCaption(), colours::kBlack);
+  DrawClockMark(canvas, kClock);
+}
+
+void TRegister::Paint(Canvas& canvas) {
+  TGrundBT::Paint(canvas);
+  DrawBodyText(canvas, BodyCaption(), colours::kBlack);
+  if (EdgeControlled) DrawClockMark(canvas, kClock);  // latches have a level clock
+}
+
+void TShiftRegister::Paint(Canvas& canvas) {
+  TGrundBT::Paint(canvas);
+  DrawBodyText(canvas, BodyCaption(), colours::kBlack);
+  DrawClockMark(canvas, kClock);
+}
+
 namespace {
-const RegisterClass<TBTCNT4> regCNT4;
-const RegisterClass<TBTCNT8> regCNT8;
-const RegisterClass<TBTCNT16> regCNT16;
-const RegisterClass<TBTCNT4D> regCNT4D;
-const RegisterClass<TBTCNTLD> regCNTLD;
-const RegisterClass<TBTCNTL> regCNTL;
-const RegisterClass<TBTCNTL8> regCNTL8;
-const RegisterClass<TBTCNTL16> regCNTL16;
-const RegisterClass<TBTREG2> regREG2;
-const RegisterClass<TBTREG4> regREG4;
-const RegisterClass<TBTREG8> regREG8;
-const RegisterClass<TBTREG16> regREG16;
-const RegisterClass<TBTREG2_T> regREG2T;
-const RegisterClass<TBTREG4_T> regREG4T;
-const RegisterClass<TBTREG8_T> regREG8T;
-const RegisterClass<TBTREG16_T> regREG16T;
-const RegisterClass<TBTSREG> regSREG;
-const RegisterClass<TBTSREG8> regSREG8;
-const RegisterClass<TBTSREG16> regSREG16;
-const RegisterClass<TBTSREGL> regSREGL;
-const RegisterClass<TBTSREGL8> regSREGL8;
-const RegisterClass<TBTSREGL16> regSREGL16;
+const RegisterClass<TBTCNT4> regCNT4("zaehler.bib");
+const RegisterClass<TBTCNT8> regCNT8("zaehler.bib");
+const RegisterClass<TBTCNT16> regCNT16("zaehler.bib");
+const RegisterClass<TBTCNT4D> regCNT4D("zaehler.bib");
+const RegisterClass<TBTCNTLD> regCNTLD("zaehler.bib");
+const RegisterClass<TBTCNTL> regCNTL("zaehler.bib");
+const RegisterClass<TBTCNTL8> regCNTL8("zaehler.bib");
+const RegisterClass<TBTCNTL16> regCNTL16("zaehler.bib");
+const RegisterClass<TBTREG2> regREG2("register.bib");
+const RegisterClass<TBTREG4> regREG4("register.bib");
+const RegisterClass<TBTREG8> regREG8("register.bib");
+const RegisterClass<TBTREG16> regREG16("register.bib");
+const RegisterClass<TBTREG2_T> regREG2T("register.bib");
+const RegisterClass<TBTREG4_T> regREG4T("register.bib");
+const RegisterClass<TBTREG8_T> regREG8T("register.bib");
+const RegisterClass<TBTREG16_T> regREG16T("register.bib");
+const RegisterClass<TBTSREG> regSREG("schieber.bib");
+const RegisterClass<TBTSREG8> regSREG8("schieber.bib");
+const RegisterClass<TBTSREG16> regSREG16("schieber.bib");
+const RegisterClass<TBTSREGL> regSREGL("schieber.bib");
+const RegisterClass<TBTSREGL8> regSREGL8("schieber.bib");
+const RegisterClass<TBTSREGL16> regSREGL16("schieber.bib");
 }  // namespace
 
 }  // namespace telvarin

@@ -37,6 +37,7 @@ class TCounter : public TGrundBT {
   void NameOutputs() override;
   void ResetState() override;
   const char* BodyCaption() const;  // drawn in the body
+  void Paint(Canvas& canvas) override;
 
   int32_t Count = 0;
   bool Carry = false;
@@ -94,6 +95,7 @@ class TRegister : public TGrundBT {
   void NameOutputs() override;
   void ResetState() override;
   const char* BodyCaption() const;  // drawn in the body
+  void Paint(Canvas& canvas) override;
 
   int32_t Word = 0;
   int32_t MasterWord = 0;
@@ -152,6 +154,7 @@ class TShiftRegister : public TGrundBT {
   void NameOutputs() override;
   void ResetState() override;
   const char* BodyCaption() const;  // drawn in the body
+  void Paint(Canvas& canvas) override;
 
   uint32_t Word = 0;
   bool LatchedLeft = false;   // DL

@@ -398,17 +398,45 @@ void TBTPowerOnReset::ResetState() {
   SetOutput(0, true);
 }
 
+// ---- drawing -----------------------------------------------------------------
+
+void TEdgeFlipFlop::Paint(Canvas& canvas) {
+  TGrundBT::Paint(canvas);
+  DrawClockMark(canvas, kClockInput);
+}
+
+void TBTMonoFlop::Paint(Canvas& canvas) {
+  TGrundBT::Paint(canvas);
+  DrawBodyText(canvas, "MoFlop", colours::kBlack);
+}
+
+void TBTOnOffDelay::Paint(Canvas& canvas) {
+  TGrundBT::Paint(canvas);
+  DrawBodyText(canvas, "DLY", colours::kBlack);
+}
+
+void TBTVerzoegerung::Paint(Canvas& canvas) {
+  TGrundBT::Paint(canvas);
+  DrawBodyCaption(canvas, "...", 60, colours::kBlack);
+}
+
+void TBTPowerOnReset::Paint(Canvas& canvas) {
+  TGrundBT::Paint(canvas);
+  DrawBodyCaption(canvas, "R", 40, colours::kBlack);
+}
+
 namespace {
-const RegisterClass<TBTRSFF> regRSFF;
-const RegisterClass<TBTRSFFZ> regRSFFZ;
-const RegisterClass<TBTRSFFF> regRSFFF;
-const RegisterClass<TBTJKFF> regJKFF;
-const RegisterClass<TBTDFFZ> regDFFZ;
-const RegisterClass<TBTDFFF> regDFFF;
-const RegisterClass<TBTMonoFlop> regMonoFlop;
-const RegisterClass<TBTOnOffDelay> regOnOffDelay;
-const RegisterClass<TBTVerzoegerung> regVerzoegerung;
-const RegisterClass<TBTPowerOnReset> regPowerOnReset;
+const RegisterClass<TBTRSFF> regRSFF("flipflop.bib");
+const RegisterClass<TBTRSFFZ> regRSFFZ("flipflop.bib");
+const RegisterClass<TBTRSFFF> regRSFFF("flipflop.bib");
+const RegisterClass<TBTJKFF> regJKFF("flipflop.bib");
+const RegisterClass<TBTDFFZ> regDFFZ("flipflop.bib");
+const RegisterClass<TBTDFFF> regDFFF("flipflop.bib");
+const RegisterClass<TBTMonoFlop> regMonoFlop("flipflop.bib");
+// The timing elements go with the clocks.
+const RegisterClass<TBTOnOffDelay> regOnOffDelay("timer.bib");
+const RegisterClass<TBTVerzoegerung> regVerzoegerung("timer.bib");
+const RegisterClass<TBTPowerOnReset> regPowerOnReset("timer.bib");
 }  // namespace
 
 }  // namespace telvarin

@@ -62,6 +62,7 @@ class TEdgeFlipFlop : public TFlipFlop {
 
   void Calculate() final;
   void ResetState() override;
+  void Paint(Canvas& canvas) override;  // with the clock triangle
 
   bool State = true;
   bool PrevClock = false;
@@ -162,6 +163,7 @@ class TBTMonoFlop : public TGrundBT {
 
   TBTMonoFlop();
   const char* ClassName() const override { return "TBTMonoFlop"; }
+  void Paint(Canvas& canvas) override;
   void NameInputs() override;
   void NameOutputs() override;
   void SaveData(TWriter& w) const override;
@@ -188,6 +190,7 @@ class TBTOnOffDelay : public TGrundBT {
 
   TBTOnOffDelay();
   const char* ClassName() const override { return "TBTOnOffDelay"; }
+  void Paint(Canvas& canvas) override;
   void NameInputs() override;
   void NameOutputs() override;
   void SaveData(TWriter& w) const override;
@@ -215,6 +218,7 @@ class TBTVerzoegerung : public TGrundBT {
 
   TBTVerzoegerung();
   const char* ClassName() const override { return "TBTVerzoegerung"; }
+  void Paint(Canvas& canvas) override;
   void NameInputs() override;
   void NameOutputs() override;
   void SaveData(TWriter& w) const override;
@@ -233,6 +237,7 @@ class TBTPowerOnReset : public TGrundBT {
  public:
   TBTPowerOnReset();
   const char* ClassName() const override { return "TBTPowerOnReset"; }
+  void Paint(Canvas& canvas) override;
   void NameOutputs() override;
   void Calculate() override;
   void ResetState() override;

@@ -79,8 +79,13 @@ void TBTFormel::Calculate() {
   SetAnalogOutput(0, evaluator_.Evaluate(in));
 }
 
+void TBTFormel::Paint(Canvas& canvas) {
+  TGrundBT::Paint(canvas);
+  DrawBodyCaption(canvas, "F", 80, colours::kBlack);
+}
+
 namespace {
-const RegisterClass<TBTFormel> regFormel;
+const RegisterClass<TBTFormel> regFormel("formeln.bib");
 }  // namespace
 
 }  // namespace telvarin

@@ -34,6 +34,7 @@ class TBTFormel : public TGrundBT {
  public:
   TBTFormel();
   const char* ClassName() const override { return "TBTFormel"; }
+  void Paint(Canvas& canvas) override;
 
   void SaveData(TWriter& w) const override;
   void LoadData(TReader& r, int version) override;

@@ -1,5 +1,7 @@
 #include "components/gates.h"
 
+#include <algorithm>
+
 #include "core/language.h"
 #include "core/registry.h"
 
@@ -210,16 +212,76 @@ void TBTBustreiber::EditProperties() {
   if (dlg.Channels == 2 || dlg.Channels == 4 || dlg.Channels == 8 || dlg.Channels == 16) SetChannels(dlg.Channels);
 }
 
+// ---- drawing -----------------------------------------------------------------
+
+void DrawGateSign(TGrundBT& gate, Canvas& canvas, GateSign sign, bool negated) {
+  const Colour c = gate.MarkColour();
+  const Point m = gate.BodyCentre();
+  canvas.SetTextColour(c);
+  if (sign == GateSign::And) {
+    canvas.SetFont("Arial", 60, 0);
+    canvas.Text(Point{m.X - canvas.TextWidth("&") / 2, m.Y - 30}, "&");
+  } else {
+    // ">=1" and "=1": the small signs at height 40 left of a "1" at 60, the
+    // group centred.
+    canvas.SetFont("Arial", 40, 0);
+    const int small = sign == GateSign::One ? 0 : std::max(canvas.TextWidth(">"), canvas.TextWidth("="));
+    canvas.SetFont("Arial", 60, 0);
+    const int x = m.X - (small + canvas.TextWidth("1")) / 2;
+    canvas.Text(Point{x + small, m.Y - 30}, "1");
+    canvas.SetFont("Arial", 40, 0);
+    if (sign == GateSign::Or) {
+      canvas.Text(Point{x, m.Y - 30}, ">");
+      canvas.Text(Point{x, m.Y - 10}, "=");
+    } else if (sign == GateSign::Exor) {
+      canvas.Text(Point{x, m.Y - 20}, "=");
+    }
+  }
+  if (negated) {
+    // From 16 outside the output edge at mid height to the edge 16 higher.
+    const int32_t edge = gate.BodyEdgeOf(false);
+    const int32_t out = gate.Rotated ? edge - 16 : edge + 16;
+    canvas.SetPen(c, 3);
+    canvas.Line(Point{out, m.Y}, Point{edge, m.Y - 16});
+  }
+}
+
+void TBTInverter::Paint(Canvas& canvas) {
+  TGrundBT::Paint(canvas);
+  DrawGateSign(*this, canvas, GateSign::One, true);
+}
+
+void TBTVcc::Paint(Canvas& canvas) {
+  TGrundBT::Paint(canvas);
+  DrawBodyCaption(canvas, "+", 80, colours::kBlack);
+}
+
+void TBTMasse::Paint(Canvas& canvas) {
+  TGrundBT::Paint(canvas);
+  // The ground sign: a bar down to a broad plate.
+  const Colour c = MarkColour();
+  const Point m = BodyCentre();
+  canvas.SetPen(c, 1);
+  canvas.SetBrush(c);
+  canvas.Rectangle(Rect{m.X - 3, m.Y - 24, m.X + 3, m.Y + 6});
+  canvas.Rectangle(Rect{m.X - 25, m.Y + 6, m.X + 25, m.Y + 22});
+}
+
+void TBTBustreiber::Paint(Canvas& canvas) {
+  TGrundBT::Paint(canvas);
+  DrawBodyText(canvas, "DBus", colours::kBlack);
+}
+
 namespace {
-const RegisterClass<TBTInverter> regInverter;
-const RegisterClass<TBTAnd> regAnd;
-const RegisterClass<TBTNand> regNand;
-const RegisterClass<TBTOr> regOr;
-const RegisterClass<TBTNor> regNor;
-const RegisterClass<TBTExor> regExor;
-const RegisterClass<TBTVcc> regVcc;
-const RegisterClass<TBTMasse> regMasse;
-const RegisterClass<TBTBustreiber> regBus;
+const RegisterClass<TBTInverter> regInverter("gatter.bib");
+const RegisterClass<TBTAnd> regAnd("gatter.bib");
+const RegisterClass<TBTNand> regNand("gatter.bib");
+const RegisterClass<TBTOr> regOr("gatter.bib");
+const RegisterClass<TBTNor> regNor("gatter.bib");
+const RegisterClass<TBTExor> regExor("gatter.bib");
+const RegisterClass<TBTVcc> regVcc("gatter.bib");
+const RegisterClass<TBTMasse> regMasse("gatter.bib");
+const RegisterClass<TBTBustreiber> regBus("gatter.bib");
 }  // namespace
 
 }  // namespace telvarin

@@ -66,11 +66,21 @@ class TMultiGate : public TGrundBT {
   void EditProperties() override;
 };
 
+// The sign of a gate in its body ("&", ">=1", "=1" or "1") and, for the
+// negating ones, the stroke at the output.
+enum class GateSign { And, Or, Exor, One };
+void DrawGateSign(TGrundBT& gate, Canvas& canvas, GateSign sign, bool negated);
+
 template <GateOp Op, bool Negated>
 class TGate : public TMultiGate {
  public:
   RunKernel Kernel() const override { return PickGateKernel<Op>(Negated, *this); }
   void Calculate() override { Kernel()(SelfEntry()); }
+  void Paint(Canvas& canvas) override {
+    TGrundBT::Paint(canvas);
+    DrawGateSign(*this, canvas,
+                 Op == GateOp::And ? GateSign::And : (Op == GateOp::Or ? GateSign::Or : GateSign::Exor), Negated);
+  }
 };
 
 class TBTAnd : public TGate<GateOp::And, false> {
@@ -107,6 +117,7 @@ class TBTInverter : public TGrundBT {
  public:
   TBTInverter();
   const char* ClassName() const override { return "TBTInverter"; }
+  void Paint(Canvas& canvas) override;
   RunKernel Kernel() const override;
   void NameInputs() override;
   void NameOutputs() override;
@@ -117,6 +128,7 @@ class TBTVcc : public TGrundBT {
  public:
   TBTVcc();
   const char* ClassName() const override { return "TBTVcc"; }
+  void Paint(Canvas& canvas) override;
   void NameOutputs() override;
   void ResetState() override;
 };
@@ -125,6 +137,7 @@ class TBTMasse : public TGrundBT {
  public:
   TBTMasse();
   const char* ClassName() const override { return "TBTMasse"; }
+  void Paint(Canvas& canvas) override;
   void NameOutputs() override;
   void ResetState() override;
 };
@@ -133,6 +146,7 @@ class TBTBustreiber : public TGrundBT {
  public:
   TBTBustreiber();
   const char* ClassName() const override { return "TBTBustreiber"; }
+  void Paint(Canvas& canvas) override;
   bool AcceptsPinCounts(int32_t inputs, int32_t outputs) const override;
   void NameInputs() override;
   void NameOutputs() override;

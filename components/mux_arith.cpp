@@ -370,22 +370,22 @@ std::string TComparator::BodyCaption() const {
 }
 
 namespace {
-const RegisterClass<TBTMUX2> regMux2;
-const RegisterClass<TBTMUX4> regMux4;
-const RegisterClass<TBTMUX8> regMux8;
-const RegisterClass<TBTMUX16> regMux16;
-const RegisterClass<TBTDMUX2> regDmux2;
-const RegisterClass<TBTDMUX4> regDmux4;
-const RegisterClass<TBTDMUX8> regDmux8;
-const RegisterClass<TBTDMUX16> regDmux16;
-const RegisterClass<TBTAdressdekoder> regAdec;
-const RegisterClass<TBTBCDDekoder> regBcd;
-const RegisterClass<TBTSeg7Decoder> regSeg7;
-const RegisterClass<TBTADD2> regAdd2;
-const RegisterClass<TBTADD4> regAdd4;
-const RegisterClass<TBTADD8> regAdd8;
-const RegisterClass<TBTVGL4> regVgl4;
-const RegisterClass<TBTVGL8> regVgl8;
+const RegisterClass<TBTMUX2> regMux2("mux.bib");
+const RegisterClass<TBTMUX4> regMux4("mux.bib");
+const RegisterClass<TBTMUX8> regMux8("mux.bib");
+const RegisterClass<TBTMUX16> regMux16("mux.bib");
+const RegisterClass<TBTDMUX2> regDmux2("mux.bib");
+const RegisterClass<TBTDMUX4> regDmux4("mux.bib");
+const RegisterClass<TBTDMUX8> regDmux8("mux.bib");
+const RegisterClass<TBTDMUX16> regDmux16("mux.bib");
+const RegisterClass<TBTAdressdekoder> regAdec("dekoder.bib");
+const RegisterClass<TBTBCDDekoder> regBcd("dekoder.bib");
+const RegisterClass<TBTSeg7Decoder> regSeg7("dekoder.bib");
+const RegisterClass<TBTADD2> regAdd2("arithm.bib");
+const RegisterClass<TBTADD4> regAdd4("arithm.bib");
+const RegisterClass<TBTADD8> regAdd8("arithm.bib");
+const RegisterClass<TBTVGL4> regVgl4("arithm.bib");
+const RegisterClass<TBTVGL8> regVgl8("arithm.bib");
 }  // namespace
 
 }  // namespace telvarin

@@ -677,14 +677,51 @@ void TBTKorrekturtabelle::LoadData(TReader& r, int version) {
   if (!SetPoints(std::move(points))) throw StreamError(kErrInvalidValue);
 }
 
+// ---- drawing -----------------------------------------------------------------
+
+void TBTIntegrierer::Paint(Canvas& canvas) {
+  TGrundBT::Paint(canvas);
+  DrawBodyCaption(canvas, "d(+)", 40, colours::kBlack);
+}
+
+void TBTDifferenzierer::Paint(Canvas& canvas) {
+  TGrundBT::Paint(canvas);
+  DrawBodyCaption(canvas, "d(-)", 40, colours::kBlack);
+}
+
+void TBTMittelwert::Paint(Canvas& canvas) {
+  TGrundBT::Paint(canvas);
+  DrawBodyCaption(canvas, Tr("MW", "MV"), 40, colours::kBlack);
+}
+
+void TBTFktGenerator::Paint(Canvas& canvas) {
+  TGrundBT::Paint(canvas);
+  DrawBodyCaption(canvas, "SG", 40, colours::kBlack);
+}
+
+void TBTADC::Paint(Canvas& canvas) {
+  TGrundBT::Paint(canvas);
+  DrawBodyCaption(canvas, "A/D", 40, colours::kBlack);
+}
+
+void TBTDAC::Paint(Canvas& canvas) {
+  TGrundBT::Paint(canvas);
+  DrawBodyCaption(canvas, "D/A", 40, colours::kBlack);
+}
+
+void TBTKorrekturtabelle::Paint(Canvas& canvas) {
+  TGrundBT::Paint(canvas);
+  DrawBodyCaption(canvas, Tr("KT", "CT"), 40, colours::kBlack);
+}
+
 namespace {
-const RegisterClass<TBTIntegrierer> regIntegrierer;
-const RegisterClass<TBTDifferenzierer> regDifferenzierer;
-const RegisterClass<TBTMittelwert> regMittelwert;
-const RegisterClass<TBTFktGenerator> regFktGenerator;
-const RegisterClass<TBTADC> regAdc;
-const RegisterClass<TBTDAC> regDac;
-const RegisterClass<TBTKorrekturtabelle> regKorrektur;
+const RegisterClass<TBTIntegrierer> regIntegrierer("analog.bib");
+const RegisterClass<TBTDifferenzierer> regDifferenzierer("analog.bib");
+const RegisterClass<TBTMittelwert> regMittelwert("analog.bib");
+const RegisterClass<TBTFktGenerator> regFktGenerator("analog.bib");
+const RegisterClass<TBTADC> regAdc("wandler.bib");
+const RegisterClass<TBTDAC> regDac("wandler.bib");
+const RegisterClass<TBTKorrekturtabelle> regKorrektur("analog.bib");
 }  // namespace
 
 }  // namespace telvarin

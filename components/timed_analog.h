@@ -86,6 +86,7 @@ class TBTIntegrierer : public TTimeBaseBlock {
  public:
   TBTIntegrierer();
   const char* ClassName() const override { return "TBTIntegrierer"; }
+  void Paint(Canvas& canvas) override;
   Value Sum() const { return sum_; }
 
  protected:
@@ -101,6 +102,7 @@ class TBTDifferenzierer : public TTimeBaseBlock {
  public:
   TBTDifferenzierer();
   const char* ClassName() const override { return "TBTDifferenzierer"; }
+  void Paint(Canvas& canvas) override;
 
  protected:
   void Restart() override { previous_ = 0; }
@@ -126,6 +128,7 @@ class TBTMittelwert : public TGrundBT {
  public:
   TBTMittelwert();
   const char* ClassName() const override { return "TBTMittelwert"; }
+  void Paint(Canvas& canvas) override;
   void NameInputs() override;
   void NameOutputs() override;
   bool OutputIsAnalog(int32_t) const override { return true; }
@@ -159,6 +162,7 @@ class TBTFktGenerator : public TGrundBT {
  public:
   TBTFktGenerator();
   const char* ClassName() const override { return "TBTFktGenerator"; }
+  void Paint(Canvas& canvas) override;
   void NameInputs() override;
   void NameOutputs() override;
   bool OutputIsAnalog(int32_t) const override { return true; }
@@ -210,6 +214,7 @@ class TBTADC : public TConverter {
  public:
   TBTADC();
   const char* ClassName() const override { return "TBTADC"; }
+  void Paint(Canvas& canvas) override;
   bool AcceptsPinCounts(int32_t inputs, int32_t outputs) const override;
   void NameInputs() override;
   void NameOutputs() override;
@@ -224,6 +229,7 @@ class TBTDAC : public TConverter {
  public:
   TBTDAC();
   const char* ClassName() const override { return "TBTDAC"; }
+  void Paint(Canvas& canvas) override;
   bool AcceptsPinCounts(int32_t inputs, int32_t outputs) const override;
   void NameInputs() override;
   void NameOutputs() override;
@@ -285,6 +291,7 @@ class TBTKorrekturtabelle : public TGrundBT {
  public:
   TBTKorrekturtabelle();
   const char* ClassName() const override { return "TBTKorrekturtabelle"; }
+  void Paint(Canvas& canvas) override;
   void NameInputs() override;
   void NameOutputs() override;
   bool OutputIsAnalog(int32_t) const override { return true; }

@@ -3,7 +3,9 @@
 #include "core/bt_pin.h"
 #include "core/dialog_seam.h"
 #include "core/encoding.h"
+#include "core/grundbt.h"
 #include "core/language.h"
+#include "core/runner.h"
 #include "core/schaltung.h"
 
 namespace telvarin {
@@ -213,7 +215,8 @@ void CircuitHost::MacroPlaced(TMakro& macro) {
 namespace telvarin {
 
 // The macro symbol: pins as for components (labels as they are), a black
-// body with a notch, the name written upwards in white.
+// body with a notch, the name written upwards in white, and the pin status
+// from the nets' drivers inside.
 void TMakro::Paint(Canvas& canvas) {
   using namespace colours;
   canvas.SetFont("ARIAL", 26, kFontItalic);
@@ -263,18 +266,36 @@ void TMakro::Paint(Canvas& canvas) {
   const std::string name = Cp1252ToUtf8(MacroName.str());
   canvas.SetFont("ARIAL", 50, 0, 900);
   const int room = BodyRect.Bottom - BodyRect.Top - 32;
-  // Whole characters only: the name may hold accented letters.
+  // Characters are added while the text is still narrower than the room;
+  // whole characters only, as the name may hold accented letters.
   std::string shown;
-  for (std::size_t end = 1; end <= name.size(); ++end) {
-    if (end < name.size() && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) continue;
-    if (canvas.TextWidth(std::string_view(name).substr(0, end)) >= room) break;
+  std::size_t end = 0;
+  while (end < name.size() && canvas.TextWidth(shown) < room) {
+    ++end;
+    while (end < name.size() && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) ++end;
     shown = name.substr(0, end);
   }
-  if (shown.empty()) return;
-  canvas.SetTextColour(Monochrome ? kBlack : kWhite);
-  const int w = canvas.TextWidth(shown);
-  const int h = canvas.TextHeight(shown);
-  canvas.Text(Point{mid - h / 2, (BodyRect.Top + BodyRect.Bottom) / 2 + w / 2}, shown);
+  if (!shown.empty()) {
+    canvas.SetTextColour(Monochrome ? kBlack : kWhite);
+    const int w = canvas.TextWidth(shown);
+    const int h = canvas.TextHeight(shown);
+    canvas.Text(Point{mid - h / 2, (BodyRect.Top + BodyRect.Bottom) / 2 + w / 2}, shown);
+  }
+
+  if (!ShowPinStatus) return;
+  // The nets' drivers inside: an input without one reads logic 1, an output
+  // without one logic 0.
+  auto driven = [](const std::vector<const ValueCell*>& drivers, std::size_t i, bool open) {
+    const ValueCell* d = i < drivers.size() ? drivers[i] : nullptr;
+    return d ? d->High() : open;
+  };
+  const int32_t inEdge = Rotated ? BodyRect.Right : BodyRect.Left;
+  const int32_t outEdge = Rotated ? BodyRect.Left : BodyRect.Right;
+  for (std::size_t i = 0; i < InputPins.size(); ++i)
+    DrawStatusTriangle(canvas, inEdge, InputPins[i].Tip.Y, Rotated, Running && driven(InnerInputSources, i, true));
+  for (std::size_t j = 0; j < OutputPins.size(); ++j)
+    DrawStatusTriangle(canvas, outEdge, OutputPins[j].Tip.Y, Rotated,
+                       Running && driven(InnerOutputSources, j, false));
 }
 
 }  // namespace telvarin

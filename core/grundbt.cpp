@@ -64,26 +64,31 @@ void TGrundBT::DrawPin(Canvas& canvas, int32_t index, bool input) {
   canvas.Line(pin.Tip, Point{pin.Tip.X + toward, pin.Tip.Y});
 
   if (pin.Label.empty()) return;
-  canvas.SetTextColour(label);
   const std::string text = Cp1252ToUtf8(pin.Label.str());
   const int32_t y = pin.Tip.Y - 26;
   const int32_t x = left ? BodyRect.Left - 6 - canvas.TextWidth(text) : BodyRect.Right + 6;
-  DrawPinLabel(canvas, x, text, y);
+  DrawPinLabel(canvas, x, text, y, label);
 }
 
 void TGrundBT::DrawPinLabel(Canvas& canvas, int32_t x, std::string_view label, int32_t y) {
+  DrawPinLabel(canvas, x, label, y, Monochrome ? kBlack : (Selected ? kRed : kDarkRed));
+}
+
+void TGrundBT::DrawPinLabel(Canvas& canvas, int32_t x, std::string_view label, int32_t y, Colour colour) {
   const bool left = x < BodyRect.Left;
+  canvas.SetTextColour(colour);
   if (!label.empty() && label.front() == '/') {
+    // Active low: the name without its "/", under a bar.
     const std::string_view rest = label.substr(1);
-    if (left) x += canvas.TextWidth("/");
+    if (left) x += canvas.TextWidth("/");  // still ending at the body
     canvas.Text(Point{x, y}, rest);
-    // The bar over an active-low name, in the text's colour.
-    const int w = canvas.TextWidth(rest);
-    canvas.SetPen(Selected ? kRed : (Monochrome ? kBlack : kDarkRed), 2);
-    canvas.Line(Point{x + 3, y - 1}, Point{x + w, y - 1});
+    canvas.SetPen(colour, 2);
+    canvas.Line(Point{x + 3, y - 1}, Point{x + canvas.TextWidth(rest), y - 1});
     return;
   }
   if (!label.empty() && label.front() == '|') {
+    // Edge-sensitive: the name without its "|", beside a small downward
+    // arrow on the body side.
     const std::string_view rest = label.substr(1);
     const int h = canvas.TextHeight(rest);
     int32_t arrowX;
@@ -95,12 +100,11 @@ void TGrundBT::DrawPinLabel(Canvas& canvas, int32_t x, std::string_view label, i
       x += 12;
     }
     canvas.Text(Point{x, y}, rest);
-    const Colour c = Monochrome ? kBlack : (Selected ? kRed : kDarkRed);
     const int32_t top = y + 7;
-    const int32_t bottom = top + (h - 16 > 0 ? h - 16 : 0);
-    canvas.SetPen(c, 2);
+    const int32_t bottom = top + (h > 16 ? h - 16 : 0);
+    canvas.SetPen(colour, 2);
     canvas.Line(Point{arrowX, top}, Point{arrowX, bottom});
-    canvas.SetBrush(c);
+    canvas.SetBrush(colour);
     canvas.Polygon({Point{arrowX - 4, bottom}, Point{arrowX + 4, bottom}, Point{arrowX, bottom + 4}});
     return;
   }
@@ -150,30 +154,32 @@ void TGrundBT::DrawPinStatus(Canvas& canvas) {
   for (int32_t j = 0; j < OutputCount; ++j) DrawPinStatusMark(canvas, j, false, Running && OutputCellOf(j).High());
 }
 
-void TGrundBT::DrawPinStatusMark(Canvas& canvas, int32_t index, bool input, bool high) {
-  if (high && Running) {
+void DrawStatusTriangle(Canvas& canvas, int32_t e, int32_t y, bool rotated, bool lit) {
+  if (lit) {
     canvas.SetPen(kGrey, 1);
     canvas.SetBrush(kGreen);
   } else {
     canvas.SetPen(kBlack, 1);
     canvas.SetBrush(kSilver);
   }
-  const int32_t e = BodyEdgeOf(input);
-  const int32_t y = PinOf(index, input).Tip.Y;
-  const int32_t d = Rotated ? -7 : 7;
+  const int32_t d = rotated ? -7 : 7;
   canvas.Polygon({Point{e - d, y - d}, Point{e + d, y}, Point{e - d, y + d}});
+}
+
+void TGrundBT::DrawPinStatusMark(Canvas& canvas, int32_t index, bool input, bool high) {
+  DrawStatusTriangle(canvas, BodyEdgeOf(input), PinOf(index, input).Tip.Y, Rotated, high && Running);
 }
 
 void TGrundBT::DrawBodyText(Canvas& canvas, std::string_view text, Colour colour) {
   if (text.empty()) return;
   const int room = BodyRect.Bottom - BodyRect.Top - 75;
   int height = 32;
-  canvas.SetFont("Arial", height, 0, 900);
-  while (canvas.TextWidth(text) > room && height > 5) canvas.SetFont("Arial", --height, 0, 900);
-  canvas.SetFont("Arial", --height, 0, 900);
+  canvas.SetFont("ARIAL", height, 0, 900);
+  while (canvas.TextWidth(text) > room && height > 5) canvas.SetFont("ARIAL", --height, 0, 900);
+  canvas.SetFont("ARIAL", --height, 0, 900);
   const int w = canvas.TextWidth(text);
   if (w > room) return;
-  canvas.SetTextColour(Selected ? kRed : colour);
+  canvas.SetTextColour(Monochrome ? kBlack : (Selected ? kRed : colour));
   const int cx = (BodyRect.Left + BodyRect.Right) / 2;
   const int cy = (BodyRect.Top + BodyRect.Bottom) / 2;
   // Turned upwards, the text cell stands to the right of its origin and
@@ -183,7 +189,7 @@ void TGrundBT::DrawBodyText(Canvas& canvas, std::string_view text, Colour colour
 
 void TGrundBT::DrawBodyCaption(Canvas& canvas, std::string_view text, int height, Colour colour, uint8_t style) {
   canvas.SetFont("Arial", height, style);
-  canvas.SetTextColour(Selected ? kRed : (Monochrome ? kBlack : colour));
+  canvas.SetTextColour(Monochrome ? kBlack : (Selected ? kRed : colour));
   const int w = canvas.TextWidth(text);
   const int h = canvas.TextHeight(text);
   canvas.Text(Point{(BodyRect.Left + BodyRect.Right - w) / 2, (BodyRect.Top + BodyRect.Bottom - h) / 2}, text);

@@ -7,6 +7,11 @@
 
 namespace telvarin {
 
+// One pin-status marker: a triangle pointing along the signal flow with its
+// tip 7 units past the body edge at height y; green while lit (high during a
+// run), silver otherwise.
+void DrawStatusTriangle(Canvas& canvas, int32_t edge, int32_t y, bool rotated, bool lit);
+
 class TGrundBT : public TIOBauteil {
  public:
   TGrundBT();
@@ -27,8 +32,10 @@ class TGrundBT : public TIOBauteil {
   void DrawLineStates(Canvas& canvas);
   // The clock triangle inside the body at input `index`.
   void DrawClockMark(Canvas& canvas, int32_t index);
-  // A pin label starting at x with its top at y; "/" draws a bar over the
-  // rest, "|" a small arrow towards the body.
+  // A pin label (UTF-8) starting at x with its top at y; "/" draws a bar
+  // over the rest, "|" a small arrow towards the body. Text, bar and arrow
+  // take the given colour; without one, that of a connected pin's label.
+  void DrawPinLabel(Canvas& canvas, int32_t x, std::string_view label, int32_t y, Colour colour);
   void DrawPinLabel(Canvas& canvas, int32_t x, std::string_view label, int32_t y);
   // Text (UTF-8) written upwards through the middle of the body, shrunk to
   // fit the body height less 75; nothing when it cannot fit.
@@ -43,6 +50,12 @@ class TGrundBT : public TIOBauteil {
     return (input == InputsOnLeft()) ? BodyRect.Left : BodyRect.Right;
   }
   const TPin& PinOf(int32_t i, bool input) const { return input ? InputPins[i] : OutputPins[i]; }
+
+  Point BodyCentre() const {
+    return Point{(BodyRect.Left + BodyRect.Right) / 2, (BodyRect.Top + BodyRect.Bottom) / 2};
+  }
+  // The colour of the body's sign: black, red while selected.
+  Colour MarkColour() const { return Selected && !Monochrome ? colours::kRed : colours::kBlack; }
 
   Colour BodyColor1 = Rgb(250, 250, 250);
   Colour BodyColor2 = Rgb(224, 224, 224);

@@ -19,9 +19,9 @@ ClassRegistry& ClassRegistry::Instance() {
 ClassRegistry::ClassRegistry() {
   // The base classes and the sheet's own objects; components register
   // themselves next to their classes.
-  auto add = [this](auto tag) {
+  auto add = [this](auto tag, const char* library = "") {
     using T = typename decltype(tag)::type;
-    Register(T().ClassName(), [] { return std::make_unique<T>(); });
+    Register(T().ClassName(), [] { return std::make_unique<T>(); }, library);
   };
   add(std::type_identity<TBauteil>{});
   add(std::type_identity<TIOBauteil>{});
@@ -29,7 +29,7 @@ ClassRegistry::ClassRegistry() {
   add(std::type_identity<TGrundBT>{});
   add(std::type_identity<TText>{});
   add(std::type_identity<TMakro>{});
-  add(std::type_identity<TBTPin>{});
+  add(std::type_identity<TBTPin>{}, "diverses.bib");
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "core/text.h"
 
+#include "core/encoding.h"
+
 namespace telvarin {
 
 TText::TText() {
@@ -9,17 +11,19 @@ TText::TText() {
 }
 
 void TText::Paint(Canvas& canvas) {
-  canvas.SetFont(Font.Name.str(), Font.Height, Font.Style);
+  // The label's text and font name are kept in the files' code page.
+  const std::string text = Cp1252ToUtf8(Text.str());
+  canvas.SetFont(Cp1252ToUtf8(Font.Name.str()), Font.Height, Font.Style);
   canvas.SetBrush(0, true);
-  Width = static_cast<int16_t>(canvas.TextWidth(Text.str()) + 30);
-  Height = static_cast<int16_t>(canvas.TextHeight(Text.str()));
+  Width = static_cast<int16_t>(canvas.TextWidth(text) + 30);
+  Height = static_cast<int16_t>(canvas.TextHeight(text));
   const Colour red = Rgb(255, 0, 0);
   if (Selected && !Monochrome) {
     canvas.SetPen(red, 2);
     canvas.Rectangle(Rect{X + 2, Y + 2, X + Width - 2, Y + Height - 2});
   }
   canvas.SetTextColour(Selected && !Monochrome ? red : Font.Color);
-  canvas.Text(Point{X + 10, Y}, Text.str());
+  canvas.Text(Point{X + 10, Y}, text);
 }
 
 void TText::GetBounds(Rect& r) const { r = Rect{X, Y, X + Width, Y + Height}; }
