@@ -178,7 +178,7 @@ void TBTDLL::EditProperties() {
 }
 
 namespace {
-const RegisterClass<TBTDLL> regDll;
+const RegisterClass<TBTDLL> regDll("diverses.bib");
 }  // namespace
 
 }  // namespace telvarin

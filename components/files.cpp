@@ -543,10 +543,10 @@ void TBTSampler::EditProperties() {
 }
 
 namespace {
-const RegisterClass<TBTFileRead> regFileRead;
-const RegisterClass<TBTFileWrite> regFileWrite;
-const RegisterClass<TBTMesswertRecorder> regRecorder;
-const RegisterClass<TBTSampler> regSampler;
+const RegisterClass<TBTFileRead> regFileRead("diverses.bib");
+const RegisterClass<TBTFileWrite> regFileWrite("diverses.bib");
+const RegisterClass<TBTMesswertRecorder> regRecorder("diverses.bib");
+const RegisterClass<TBTSampler> regSampler("diverses.bib");
 }  // namespace
 
 }  // namespace telvarin

@@ -227,8 +227,8 @@ void TBTROM::LoadData(TReader& r, int version) {
 }
 
 namespace {
-const RegisterClass<TBTRAM> regRam;
-const RegisterClass<TBTROM> regRom;
+const RegisterClass<TBTRAM> regRam("ramrom.bib");
+const RegisterClass<TBTROM> regRom("ramrom.bib");
 }  // namespace
 
 }  // namespace telvarin

@@ -281,11 +281,11 @@ void TBtSendMessage::Calculate() {
 }
 
 namespace {
-const RegisterClass<TBTEXE> regExe;
-const RegisterClass<TBTSound> regSound;
-const RegisterClass<TBtSendMessage> regSendMessage;
-const RegisterClass<TBTStop> regStop;
-const RegisterClass<TBTFPActivate> regFpActivate;
+const RegisterClass<TBTEXE> regExe("diverses.bib");
+const RegisterClass<TBTSound> regSound("diverses.bib");
+const RegisterClass<TBtSendMessage> regSendMessage("diverses.bib");
+const RegisterClass<TBTStop> regStop("diverses.bib");
+const RegisterClass<TBTFPActivate> regFpActivate("diverses.bib");
 }  // namespace
 
 }  // namespace telvarin
