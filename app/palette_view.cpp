@@ -283,4 +283,11 @@ void PaletteView::changeEvent(QEvent* event) {
   if (event->type() == QEvent::EnabledChange) surface_->update();  // silver while a circuit runs
 }
 
+QPoint PaletteView::ItemGlobalCentre(int index) const {
+  if (index < 0 || index >= static_cast<int>(model_.ItemBottoms.size())) return {};
+  const int32_t top = index == 0 ? 0 : model_.ItemBottoms[index - 1];
+  const int32_t mid = (top + model_.ItemBottoms[index]) / 2;
+  return surface_->mapToGlobal(QPoint(surface_->width() / 2, PaletteUnitsToPixels(mid)));
+}
+
 }  // namespace telvarin
