@@ -47,7 +47,7 @@ TEST_F(SettingsTest, GarbageFileKeepsDefaults) {
   const std::string cases[] = {
       std::string("\x00\xff\xfe[\x01\x02]]]==\n\r\x1a", 14),
       "RASTER=1\nMAX=0\nD1=x.prj\n",  // no sections
-      "[OPTIONS]\nRASTER=on\nHINT=off\nFPX=links\nFPW=\n[HAUPTFENSTER]\nMAX=\nX=\xff1\n",
+      "[OPTIONS]\nRASTER=on\nHINT=off\nFPX=links\nFPW=\n[HAUPTFENSTER]\nMAX=\nX=\xff" "1\n",
       std::string(1 << 20, '[') + "\n",
   };
   for (const std::string& bytes : cases) {
@@ -170,6 +170,12 @@ TEST_F(SettingsTest, UserFolderWhereProgramFolderIsNotWritable) {
   EXPECT_EQ(IniFile(user.File("TELVARIN.INI")).ReadString("Extra", "k", ""), "v");
   EXPECT_FALSE(LoadSettings(where, false).Hints);
   EXPECT_FALSE(user.Exists("SPRACHE.INI"));
+}
+
+TEST(SettingsLocation, RunningProgramFolderHoldsTheProgram) {
+  const std::string folder = RunningProgramFolder();
+  ASSERT_TRUE(folder.ends_with('/'));
+  EXPECT_TRUE(fs::exists(folder + "telvarin_app_model_tests"));
 }
 
 TEST(SettingsLocation, UserConfigFolderFromEnvironment) {

@@ -311,10 +311,16 @@ TEST_F(AtomicSave, FailedWriteKeepsOldFile) {
 }
 
 TEST_F(AtomicSave, ReadOnlyFolderKeepsOldFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind the superuser";
   dir.Write("x.ini", old_);
+  const IniFile changed = Changed(dir.File("x.ini"));
   ::chmod(dir.Path().c_str(), 0555);
-  EXPECT_FALSE(Changed(dir.File("x.ini")).Save());
+  // The superuser writes anywhere: the save runs as an ordinary user then.
+  EXPECT_EXIT(
+      {
+        if (::geteuid() == 0 && ::setuid(65534) != 0) ::_exit(2);
+        ::_exit(changed.Save() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
   ::chmod(dir.Path().c_str(), 0755);
   EXPECT_EQ(dir.Read("x.ini"), old_);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"x.ini"});
