@@ -48,7 +48,7 @@ build_main() {
 # AddressSanitizer and UBSan, where hostile files must not crash anything.
 build_asan() {
   configure "$asan_dir" -DCMAKE_BUILD_TYPE=Debug -DTELVARIN_SANITIZE=ON -DTELVARIN_BENCH=OFF
-  cmake --build "$asan_dir" -j "$jobs" --target telvarin_model_tests
+  cmake --build "$asan_dir" -j "$jobs" --target telvarin_model_tests telvarin_app_model_tests
 }
 
 cmd="${1:-test}"
