@@ -167,7 +167,7 @@ int Run(const RunOptions& o) {
                  static_cast<unsigned long long>(done), static_cast<unsigned long long>(ticks), seconds,
                  seconds > 0 ? static_cast<double>(done) / seconds : 0.0,
                  stopSignal == SIGINT ? ", stopped by SIGINT" : stopSignal == SIGTERM ? ", stopped by SIGTERM" : "");
-  if (timed && ticks == 0 && done > 0)
+  if (timed && ticks == 0 && done > 0 && o.TickEvery == 0)
     std::fprintf(stderr,
                  "telvarin-cli: note: the run ended before the first 50 ms tick, so clocks, monoflops and other "
                  "timed components did not move; use --tick-every K for a tick after every K-th step\n");

@@ -71,6 +71,15 @@ int main(int argc, char** argv) {
   AddExportCommand(app, action);
   AddImportCommand(app, action);
 
+  // A word where the command belongs that is no command.
+  if (argc > 1 && argv[1][0] != '-') {
+    bool known = false;
+    for (const CLI::App* sub : app.get_subcommands({})) known = known || sub->get_name() == argv[1];
+    if (!known) {
+      std::fprintf(stderr, "telvarin-cli: unknown command %s\nRun with --help for more information.\n", argv[1]);
+      return kExitError;
+    }
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

@@ -99,9 +99,9 @@ void TWriter::WriteShortStringRaw(std::string_view s, std::size_t capacity) {
 
 // ---- reader ---------------------------------------------------------------
 
-StreamError TReader::Error(const char* message) const {
+StreamError TReader::Error(const char* message, std::size_t back) const {
   StreamError e(message);
-  e.Offset = pos_;
+  e.Offset = pos_ - back;
   return e;
 }
 
@@ -149,7 +149,7 @@ int32_t TReader::IntegerAfterTag(uint8_t tag) {
     case Tag::Int32:
       return ReadInt32Raw();
     default:
-      throw Error(kErrInvalidValue);
+      throw Error(kErrInvalidValue, 1);
   }
 }
 
@@ -167,7 +167,7 @@ std::string TReader::ReadString() {
     if (len < 0) throw Error(kErrReadError);
     n = static_cast<std::size_t>(len);
   } else {
-    throw Error(kErrInvalidValue);
+    throw Error(kErrInvalidValue, 1);
   }
   Need(n);
   std::string s(reinterpret_cast<const char*>(data_ + pos_), n);
@@ -199,11 +199,11 @@ float TReader::ReadSingle() {
 }
 
 void TReader::ReadListBegin() {
-  if (ReadByte() != static_cast<uint8_t>(Tag::List)) throw Error(kErrInvalidValue);
+  if (ReadByte() != static_cast<uint8_t>(Tag::List)) throw Error(kErrInvalidValue, 1);
 }
 
 void TReader::ReadListEnd() {
-  if (ReadByte() != static_cast<uint8_t>(Tag::EndOfList)) throw Error(kErrInvalidValue);
+  if (ReadByte() != static_cast<uint8_t>(Tag::EndOfList)) throw Error(kErrInvalidValue, 1);
 }
 
 std::string TReader::ReadShortStringRaw(std::size_t capacity) {

@@ -149,7 +149,8 @@ class TReader {
 
  private:
   void Need(std::size_t n) const;
-  StreamError Error(const char* message) const;
+  // back: how far the fault lies before the position (1 for a tag just read).
+  StreamError Error(const char* message, std::size_t back = 0) const;
   int32_t IntegerAfterTag(uint8_t tag);
 
   const uint8_t* data_;
