@@ -159,7 +159,7 @@ Json Objects(const TPlatine& c, const Nets& nets) {
 
 // A setting as a person reads it: numbers plain, texts quoted.
 std::string Setting(const Json& v) {
-  if (v.is_object() && v.size() == 1 && (v.contains("ext") || v.contains("single")))
+  if (v.is_object() && v.size() == 1 && (v.contains("ext") || v.contains("raw_ext") || v.contains("single")))
     return v.begin().value().get<std::string>();
   if (v.is_array()) {
     std::string s = "[";
