@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Telvarin build helper.
-#   ./telvarin.sh run [PROJECT]   install what is missing, build, run a project
-#   ./telvarin.sh test            install what is missing, build, run every test
-#   ./telvarin.sh bench           build and run the benchmarks
-#   ./telvarin.sh build           install what is missing and build only
+#   ./telvarin.sh run [PROJECT] [OPTIONS]   install what is missing, build, run a project
+#   ./telvarin.sh test                      install what is missing, build, run every test
+#   ./telvarin.sh bench                     build and run the benchmarks
+#   ./telvarin.sh build                     install what is missing and build only
+# Paths are taken relative to where the caller stands.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-cd "$here"
 
 build_dir="${TELVARIN_BUILD_DIR:-$here/build}"
 asan_dir="${TELVARIN_ASAN_DIR:-$here/build-asan}"
@@ -17,6 +17,7 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
+  libcli11-dev nlohmann-json3-dev python3
 )
 
 install_missing() {
@@ -39,20 +40,64 @@ configure() {
   fi
 }
 
+# Builds quietly; the build's own output is shown only when it fails.
+quiet_build() {
+  local log
+  log="$(mktemp)"
+  if ! cmake --build "$@" >"$log" 2>&1; then
+    tail -n 60 "$log" >&2
+    rm -f "$log"
+    echo "telvarin: the build failed" >&2
+    exit 1
+  fi
+  rm -f "$log"
+}
+
+# build_main [TARGET...]: everything, or only the given targets.
 build_main() {
   configure "$build_dir" -DCMAKE_BUILD_TYPE=Release
-  cmake --build "$build_dir" -j "$jobs"
+  local targets=()
+  for t in "$@"; do targets+=(--target "$t"); done
+  quiet_build "$build_dir" -j "$jobs" "${targets[@]}"
+}
+
+# Runs a test tree: a short summary, and the output of what failed.
+run_tests() {
+  local dir="$1"; shift
+  local log status=0
+  log="$(mktemp)"
+  (cd "$dir" && ctest -j "$jobs" "$@") >"$log" 2>&1 || status=$?
+  grep -E "tests passed|tests failed out of" "$log" | sed "s|^|$(basename "$dir"): |"
+  if [ "$status" -ne 0 ]; then
+    sed -n '/The following tests FAILED/,$p' "$log"
+    (cd "$dir" && ctest --rerun-failed --output-on-failure "$@") 2>&1 | grep -vE "^ *(Start|[0-9]+/[0-9]+ Test) " || true
+  fi
+  rm -f "$log"
+  return "$status"
+}
+
+usage() {
+  echo "usage: $0 {run [PROJECT] [OPTIONS]|test|bench|build}" >&2
+  echo "  run    build telvarin-cli and run PROJECT (default examples/ring_oscillator.prj);" >&2
+  echo "         OPTIONS go to 'telvarin-cli run' (see build/cli/telvarin-cli run --help)" >&2
+  echo "  test   build everything and run every test (a summary and the failures)" >&2
+  echo "  bench  build and run the benchmarks" >&2
+  echo "  build  build only" >&2
 }
 
 # A second, smaller configuration: the model and file-format tests under
 # AddressSanitizer and UBSan, where hostile files must not crash anything.
 build_asan() {
   configure "$asan_dir" -DCMAKE_BUILD_TYPE=Debug -DTELVARIN_SANITIZE=ON -DTELVARIN_BENCH=OFF
-  cmake --build "$asan_dir" -j "$jobs" --target telvarin_model_tests telvarin_app_model_tests
+  quiet_build "$asan_dir" -j "$jobs" --target telvarin_model_tests telvarin_app_model_tests
 }
 
-cmd="${1:-test}"
-[ $# -gt 0 ] && shift
+if [ $# -eq 0 ]; then
+  usage
+  exit 2
+fi
+cmd="$1"
+shift
 case "$cmd" in
   build)
     install_missing
@@ -62,14 +107,26 @@ case "$cmd" in
     install_missing
     build_main
     build_asan
-    (cd "$build_dir" && ctest --output-on-failure -j "$jobs")
-    (cd "$asan_dir" && ctest --output-on-failure -j "$jobs" -L model)
+    status=0
+    run_tests "$build_dir" || status=1
+    run_tests "$asan_dir" -L model || status=1
+    exit "$status"
     ;;
   run)
     install_missing
-    build_main
-    project="${1:-$here/examples/ring_oscillator.prj}"
-    "$build_dir/cli/telvarin-cli" run "$project" --steps 1000 --tick-every 50 --probe-all
+    build_main telvarin-cli
+    project="$here/examples/ring_oscillator.prj"
+    if [ $# -gt 0 ] && [ "${1:0:1}" != "-" ]; then
+      project="$1"
+      shift
+    fi
+    # The defaults unless the caller gives their own.
+    args=("$@")
+    has() { local o; for o in "${args[@]}"; do case "$o" in "$1"|"$1"=*) return 0 ;; esac; done; return 1; }
+    has --steps || args+=(--steps 1000)
+    has --tick-every || args+=(--tick-every 50)
+    has --probe || has --probe-all || has --trace || has --vcd || has --expect || args+=(--probe-all)
+    exec "$build_dir/cli/telvarin-cli" run "$project" "${args[@]}"
     ;;
   bench)
     install_missing
@@ -78,8 +135,11 @@ case "$cmd" in
       [ -x "$b" ] && "$b" "$@"
     done
     ;;
+  -h|--help|help)
+    usage
+    ;;
   *)
-    echo "usage: $0 {run [PROJECT]|test|bench|build}" >&2
+    usage
     exit 2
     ;;
 esac

@@ -1,4 +1,6 @@
-// Probe references of the headless runner: "AND1", "CNT4.2", "UHR:1/CNT1.2".
+// Probe references of the headless runner: "AND1", "CNT4.2",
+// "UHR:1/CNT1.2", "G1@TBTTaktgeber" where designators are shared, and
+// patterns ("ZDEK1.*").
 #pragma once
 
 #include <string>
@@ -16,16 +18,30 @@ struct Probe {
   bool IsLogic() const { return !Component->OutputIsAnalog(Output); }
 };
 
-// Resolves a reference; false when the circuit has no such output.
-bool ResolveProbe(TPlatine& root, const std::string& ref, Probe& probe);
+// A component with a designator, as probes name it.
+struct Named {
+  TIOBauteil* Component = nullptr;
+  std::string Path;  // macro levels, "UHR:1/", Windows-1252 like the model
+  std::string Name;  // UTF-8: path, designator and, where shared, "@CLASS"
+  bool Shared = false;
+};
 
-// Every designator of the circuit, macro paths included, in drawing order.
-std::vector<std::string> ListDesignators(const TPlatine& root);
+// Every component with a designator, macro paths included, in drawing order.
+// Designators that two components of one sheet share get "@CLASS".
+std::vector<Named> NamedComponents(TPlatine& root);
+
+// The probes a reference or pattern names. A reference that names no output
+// or more than one component, or a pattern that matches nothing, is a
+// CliError listing what the circuit has.
+std::vector<Probe> ResolveProbes(TPlatine& root, const std::string& ref);
 
 // Every output of every component with a designator, as probes.
 std::vector<Probe> AllProbes(TPlatine& root);
 
 // A value as the runner prints it: up to 10 significant digits, C locale.
 std::string FormatValue(Value v);
+
+// The REF of one output ("CNT1.2"; "INV1" for a component with one output).
+std::string OutputRef(const Named& n, int32_t output);
 
 }  // namespace telvarin::cli

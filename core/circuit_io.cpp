@@ -68,22 +68,36 @@ void TPlatine::LoadCircuit(TReader& r, int version, bool forLibrary, bool fromFi
   const size_t start = r.Position();
   const size_t span = std::max<size_t>(1, r.Remaining());
   int lastPercent = -1;
-  for (int32_t k = 0; k < count; ++k) {
-    if (showBar) {
-      const int percent = static_cast<int>((r.Position() - start) * 100 / span);
-      if (percent != lastPercent) host_->SetProgress(lastPercent = percent);
+  // An error names the innermost record it happened in.
+  int32_t record = 0;
+  std::string name;
+  try {
+    for (int32_t k = 0; k < count; ++k) {
+      if (showBar) {
+        const int percent = static_cast<int>((r.Position() - start) * 100 / span);
+        if (percent != lastPercent) host_->SetProgress(lastPercent = percent);
+      }
+      record = r.BeginRecord();
+      name.clear();
+      name = r.ReadString();
+      std::unique_ptr<TBauteil> object = ClassRegistry::Instance().Create(name);
+      object->PaletteHandle = this;
+      if (object->IsMacro) ConnectMacroBody(static_cast<TMakro&>(*object), fromFile);
+      object->LoadData(r, version);
+      int32_t number = 0;
+      if (object->HasPins) {
+        number = NextNumber(static_cast<const TIOBauteil&>(*object));
+        pinsAdded = pinsAdded || object->IsMacroPin;
+      }
+      Place(std::move(object), number, &r, version, forLibrary);
     }
-    const std::string name = r.ReadString();
-    std::unique_ptr<TBauteil> object = ClassRegistry::Instance().Create(name);
-    object->PaletteHandle = this;
-    if (object->IsMacro) ConnectMacroBody(static_cast<TMakro&>(*object), fromFile);
-    object->LoadData(r, version);
-    int32_t number = 0;
-    if (object->HasPins) {
-      number = NextNumber(static_cast<const TIOBauteil&>(*object));
-      pinsAdded = pinsAdded || object->IsMacroPin;
+  } catch (StreamError& e) {
+    if (e.Record == 0) {
+      e.Record = record;
+      e.ClassName = name;
     }
-    Place(std::move(object), number, &r, version, forLibrary);
+    if (e.Offset == StreamError::kNoOffset) e.Offset = r.Position();
+    throw;
   }
 }
 
