@@ -79,5 +79,8 @@ struct DialogForm {
 inline Text2 OkText() { return {"&OK", "&OK"}; }
 inline Text2 CancelText() { return {"&Abbrechen", "&Cancel"}; }
 inline Text2 HelpText() { return {"&Hilfe", "&Help"}; }
+// The answers of a question a dialog asks.
+inline Text2 YesText() { return {"&Ja", "&Yes"}; }
+inline Text2 NoText() { return {"&Nein", "&No"}; }
 
 }  // namespace telvarin
