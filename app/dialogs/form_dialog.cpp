@@ -117,6 +117,12 @@ FormDialog::Section& FormDialog::SectionFor(const Text2& group, bool sameAsPrevi
   return sections_.back().second;
 }
 
+QGridLayout* FormDialog::GroupGrid(const Text2& group) const {
+  for (const auto& [title, s] : sections_)
+    if (s.Box && SameText(title, group)) return s.Grid;
+  return nullptr;
+}
+
 void FormDialog::AddField(size_t index, const DialogField& f) {
   using K = DialogField::Kind;
   const bool same = index > 0 && SameText(form_.Fields[index - 1].Group, f.Group);

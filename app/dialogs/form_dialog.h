@@ -25,6 +25,8 @@ class FormDialog : public DialogView {
   const DialogForm& Form() const { return form_; }
   QDialogButtonBox* Buttons() const { return buttons_; }
   QVBoxLayout* Body() const { return body_; }
+  // The grid of a group box (label, field and unit columns), or null.
+  QGridLayout* GroupGrid(const Text2& group) const;
 
  private:
   struct Section {

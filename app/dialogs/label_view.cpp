@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QFont>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QPushButton>
 
 #include <cmath>
@@ -41,8 +42,13 @@ FontSpec FromQFont(const QFont& f, Colour colour) {
 class LabelView : public FormDialog {
  public:
   LabelView(LabelDialog& model, QWidget* parent) : FormDialog(model, parent), model_(model), font_(model.Font) {
-    QPushButton* button = Buttons()->addButton(UiText(LabelDialog::FontButton()), QDialogButtonBox::ActionRole);
+    auto* button = new QPushButton(UiText(LabelDialog::FontButton()), this);
     button->setObjectName(QStringLiteral("font"));
+    // Below the text field, in its group.
+    if (QGridLayout* grid = GroupGrid(Form().Fields.front().Group))
+      grid->addWidget(button, grid->rowCount(), 0, 1, 3, Qt::AlignRight);
+    else
+      Buttons()->addButton(button, QDialogButtonBox::ActionRole);
     button->setAutoDefault(false);
     connect(button, &QPushButton::clicked, this, [this] { ChooseFont(); });
   }
