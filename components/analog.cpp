@@ -16,6 +16,11 @@ Value FestwertDlgOk(std::string_view text) {
   return v;
 }
 
+void ValueEntryDialog::Describe(DialogForm& form) {
+  form.Caption = Caption;
+  form.Edit({}, {}, Text).Focus = true;
+}
+
 // ---- arithmetic ------------------------------------------------------------------
 
 TArithmeticBlock::TArithmeticBlock() {
@@ -38,8 +43,9 @@ void TArithmeticBlock::EditProperties() {
   DialogHost* host = GetDialogHost();
   if (!host) return;
   InputCountDialog dlg;
+  dlg.ComponentHelp = HelpContext;
   dlg.Inputs = InputCount;
-  if (host->Execute(dlg) && dlg.Inputs >= 2 && dlg.Inputs <= 16) SetInputCount(dlg.Inputs);
+  if (host->Execute(dlg) && dlg.Accepted()) SetInputCount(dlg.Accepted());
 }
 
 template <ArithmeticOp Op>
@@ -204,6 +210,7 @@ void TValueSetting::EditProperties() {
   DialogHost* host = GetDialogHost();
   if (!host) return;
   ValueEntryDialog dlg;
+  dlg.ComponentHelp = HelpContext;
   dlg.Caption = DialogCaption();
   dlg.Text = ValueToText(Setting);
   if (host->Execute(dlg)) Setting = FestwertDlgOk(dlg.Text);
@@ -220,7 +227,7 @@ TBTTrigger::TBTTrigger() {
 
 void TBTTrigger::NameInputs() { SetPinLabels(InputPins, {"E"}); }
 void TBTTrigger::NameOutputs() { SetPinLabels(OutputPins, {"A"}); }
-std::string TBTTrigger::DialogCaption() const { return Tr("Triggergrenze", "Treshold"); }
+Text2 TBTTrigger::DialogCaption() const { return {"Triggergrenze", "Treshold"}; }
 
 TBTFest::TBTFest() {
   SetOutputCount(1);
@@ -231,7 +238,7 @@ TBTFest::TBTFest() {
 }
 
 void TBTFest::NameOutputs() { SetPinLabels(OutputPins, {""}); }
-std::string TBTFest::DialogCaption() const { return Tr("Festwert", "Fixed value"); }
+Text2 TBTFest::DialogCaption() const { return {"Festwert", "Fixed value"}; }
 
 // ---- sample-and-hold and relays -------------------------------------------------
 
@@ -316,8 +323,7 @@ void TAnalogMuxBase::EditProperties() {
   if (!host) return;
   ChannelDialog dlg;
   dlg.Channels = Channels();
-  if (!host->Execute(dlg)) return;
-  if (dlg.Channels == 2 || dlg.Channels == 4 || dlg.Channels == 8 || dlg.Channels == 16) SetChannels(dlg.Channels);
+  if (host->Execute(dlg) && dlg.Accepted()) SetChannels(dlg.Accepted());
 }
 
 int32_t TAnalogMuxBase::Selection(int32_t first) const {

@@ -20,6 +20,25 @@ double Seconds(int64_t counts) {
 
 // ---- dialogs ----------------------------------------------------------------------
 
+void TaktDialog::Describe(DialogForm& form) {
+  form.Caption = {"Taktgeber", "Pulse generator"};
+  form.Spin({"Periodendauer", "Interval"}, {}, HalfPeriod, 1, 9999, "* 100 ms");
+}
+
+void HiTaktDialog::Describe(DialogForm& form) {
+  form.Caption = {"Taktgeber", "Pulse generator"};
+  form.Spin({"Frequenz", "Frequency"}, {}, Frequency, 1, 1000, "Hz");
+}
+
+void RandomDialog::Describe(DialogForm& form) {
+  form.Caption = {"Zufallsgenerator", "Random"};
+  const Text2 group{"Einstellungen", "Output"};
+  form.Spin(group, {"Der Zufallswert soll schwanken von:", "Range from:"}, Von, -999999, 999999);
+  form.Spin(group, {"bis:", "to:"}, Bis, -999999, 999999);
+  form.Radio(group, Digital, {"&Digitaler Ausgang (binär)", "Digital output (High/Low)"},
+             {"&Analoger Ausgang (Fließkomma)", "Analogue output (float)"});
+}
+
 int32_t TaktDlgOk(int32_t halfPeriod) { return std::clamp(halfPeriod, 1, 9999); }
 int32_t HiTaktDlgOk(int32_t frequency) { return std::clamp(frequency, 1, 1000); }
 

@@ -182,12 +182,22 @@ int32_t SpinValue(std::string_view text, int32_t min, int32_t max) {
   return static_cast<int32_t>(v);
 }
 
-const char* MonoDialog::TimeGroup() { return Tr("Zeitkonstante", "Time"); }
-const char* OnOffDelayDialog::Caption() { return Tr("Schaltverzögerung", "Switch delay"); }
-const char* OnOffDelayDialog::OnGroup() { return Tr("Einschaltverzögerung", "On delay"); }
-const char* OnOffDelayDialog::OffGroup() { return Tr("Ausschaltverzögerung", "Off delay"); }
-const char* DelayDialog::Caption() { return Tr("Verzögerung", "Delay"); }
-const char* DelayDialog::CyclesGroup() { return Tr("Systemtakte", "System clocks"); }
+void MonoDialog::Describe(DialogForm& form) {
+  form.Caption = "Monoflop";
+  form.Spin({"Zeitkonstante", "Time"}, {}, Time, 1, 9999, "* 50 ms");
+}
+
+void OnOffDelayDialog::Describe(DialogForm& form) {
+  form.Caption = {"Schaltverzögerung", "Switch delay"};
+  form.Spin({"Einschaltverzögerung", "On delay"}, {}, OnDelay, 0, 9999, "* 50 ms");
+  form.Spin({"Ausschaltverzögerung", "Off delay"}, {}, OffDelay, 0, 9999, "* 50 ms");
+}
+
+void DelayDialog::Describe(DialogForm& form) {
+  form.Caption = {"Verzögerung", "Delay"};
+  form.StaysOnTop = true;
+  form.Spin({"Systemtakte", "System clocks"}, {}, Cycles, 1, 10);
+}
 
 // ---- monoflop ----------------------------------------------------------------
 

@@ -12,6 +12,14 @@ std::string FormelDlgCaption(int32_t inputs) {
          ")";
 }
 
+void FormulaDialog::Describe(DialogForm& form) {
+  form.Caption = {"Formeleingabe", "Formula"};
+  form.Spin({"Eingänge", "Inputs"}, {}, Inputs, 1, 16);
+  DialogField& f = form.Edit({"Formel", "Formula"}, {}, Formula);
+  f.TitleFollows = &Inputs;
+  f.TitleOf = FormelDlgCaption;
+}
+
 FormulaSettings FormelDlgOk(int32_t inputs, std::string_view text) {
   FormulaSettings s{std::clamp(inputs, 1, 16), std::string(text)};
   for (char& c : s.Formula) {

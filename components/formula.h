@@ -14,6 +14,7 @@ namespace telvarin {
 struct FormulaDialog : DialogModel {
   std::string_view DialogClass() const override { return "TFormelDlg"; }
   int HelpTopic() const override { return 18500; }
+  void Describe(DialogForm& form) override;
   int32_t Inputs = 1;  // 1 to 16
   std::string Formula;
 };

@@ -33,6 +33,20 @@ template RunKernel PickGateKernel<GateOp::And>(bool, const TIOBauteil&);
 template RunKernel PickGateKernel<GateOp::Or>(bool, const TIOBauteil&);
 template RunKernel PickGateKernel<GateOp::Exor>(bool, const TIOBauteil&);
 
+void InputCountDialog::Describe(DialogForm& form) {
+  form.Caption = {"Eigenschaften", "Properties"};
+  form.Spin({"Eingänge", "Inputs"}, {}, Inputs, kMin, kMax);
+}
+
+void ChannelDialog::Describe(DialogForm& form) {
+  form.Caption = {"Eigenschaften", "Properties"};
+  form.Combo({"Kanäle", "Channels"}, {}, Channels, {"2", "4", "8", "16"}).Values = {2, 4, 8, 16};
+}
+
+int32_t ChannelDialog::Accepted() const {
+  return Channels == 2 || Channels == 4 || Channels == 8 || Channels == 16 ? Channels : 0;
+}
+
 int32_t ChannelsFromInputs(int32_t inputs) {
   switch (inputs) {
     case 3:
@@ -70,8 +84,9 @@ void TMultiGate::EditProperties() {
   DialogHost* host = GetDialogHost();
   if (!host) return;
   InputCountDialog dlg;
+  dlg.ComponentHelp = HelpContext;
   dlg.Inputs = InputCount;
-  if (host->Execute(dlg) && dlg.Inputs >= 2 && dlg.Inputs <= 16) SetInputCount(dlg.Inputs);
+  if (host->Execute(dlg) && dlg.Accepted()) SetInputCount(dlg.Accepted());
 }
 
 TBTAnd::TBTAnd() {
@@ -208,8 +223,7 @@ void TBTBustreiber::EditProperties() {
   if (!host) return;
   ChannelDialog dlg;
   dlg.Channels = ChannelsFromInputs(InputCount);
-  if (!host->Execute(dlg)) return;
-  if (dlg.Channels == 2 || dlg.Channels == 4 || dlg.Channels == 8 || dlg.Channels == 16) SetChannels(dlg.Channels);
+  if (host->Execute(dlg) && dlg.Accepted()) SetChannels(dlg.Accepted());
 }
 
 // ---- drawing -----------------------------------------------------------------

@@ -111,6 +111,14 @@ std::string TDigitalDemux::BodyCaption() const {
 
 // ---- address decoder -----------------------------------------------------------
 
+void AddressDecoderDialog::Describe(DialogForm& form) {
+  form.Caption = {"Adressdekoder", "Address decoder"};
+  form.Combo({"Eingänge", "Inputs"}, {}, Inputs, {"2", "4", "8", "16"}).Values = {2, 4, 8, 16};
+  const Text2 range{"Adressbereich (HEX)", "Address range (HEX)"};
+  form.Edit(range, {"von", "from"}, From);
+  form.Edit(range, {"bis", "to"}, To);
+}
+
 std::string HexBoundText(int32_t bound) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%04X", static_cast<uint32_t>(bound));

@@ -84,15 +84,15 @@ const std::array<TimeBaseEntry, kTimeBaseCount> kTimeBases = {{
     {"30 Minuten", "30 Minutes", 1800, {0x8b, 0x00, 0x00, 0x00, 0x00, 0x61}},
 }};
 
-const char* MeanIntervalText(int index) {
+Text2 MeanIntervalText(int index) {
   static const char* const kTexts[kMeanIntervalCount][2] = {
       {"0.1 Sekunden", "0.1 Second"}, {"0.2 Sekunden", "0.2 Second"}, {"0.5 Sekunden", "0.5 Second"},
       {"1 Sekunde", "1 Second"},      {"2 Sekunden", "2 Seconds"},    {"5 Sekunden", "5 Seconds"},
       {"10 Sekunden", "10 Seconds"},  {"30 Sekunden", "30 Seconds"},  {"1 Minute", "1 Minute"},
       {"2 Minuten", "2 Minutes"},     {"5 Minuten", "5 Minutes"},     {"10 Minuten", "10 Minutes"},
       {"20 Minuten", "20 Minutes"},   {"30 Minuten", "30 Minutes"}};
-  if (index < 0 || index >= kMeanIntervalCount) return "";
-  return Tr(kTexts[index][0], kTexts[index][1]);
+  if (index < 0 || index >= kMeanIntervalCount) return {};
+  return {kTexts[index][0], kTexts[index][1]};
 }
 
 int32_t TicksForInterval(double seconds) {
@@ -170,6 +170,13 @@ void TTimeBaseBlock::Calculate() {
   }
 }
 
+void TimeBaseDialog::Describe(DialogForm& form) {
+  form.Caption = {"Zeitbasis", "Timebase"};
+  std::vector<Text2> entries;
+  for (const TimeBaseEntry& e : kTimeBases) entries.push_back({e.German, e.English});
+  form.Combo({}, {}, Index, std::move(entries));
+}
+
 void TTimeBaseBlock::FillDialog(TimeBaseDialog& dlg) const {
   dlg.Index = TimeIndex >= 0 && TimeIndex < kTimeBaseCount ? TimeIndex : 0;
 }
@@ -184,6 +191,7 @@ void TTimeBaseBlock::EditProperties() {
   DialogHost* host = GetDialogHost();
   if (!host) return;
   TimeBaseDialog dlg;
+  dlg.ComponentHelp = HelpContext;
   FillDialog(dlg);
   if (host->Execute(dlg)) ApplyDialog(dlg);
 }
@@ -279,6 +287,15 @@ void TBTMittelwert::TimerTick() {
 void TBTMittelwert::FillDialog(MeanValueDialog& dlg) const {
   dlg.Index = IntervalIndex >= 0 && IntervalIndex < kMeanIntervalCount ? IntervalIndex : 0;
   dlg.Samples = Samples;
+}
+
+void MeanValueDialog::Describe(DialogForm& form) {
+  form.Caption = {"Mittelwert", "Mean value"};
+  std::vector<Text2> intervals;
+  for (int i = 0; i < kMeanIntervalCount; ++i) intervals.push_back(MeanIntervalText(i));
+  form.Combo({}, {"Messrate:", "Samples per Second"}, Index, std::move(intervals));
+  form.Spin({}, {"Anzahl der Messwerte zur Bildung des Mittelwertes:", "Number of samples\rfor mean value"}, Samples, 2,
+            1000);
 }
 
 void TBTMittelwert::ApplyDialog(const MeanValueDialog& dlg) {
@@ -412,6 +429,15 @@ void TConverter::LoadData(TReader& r, int version) {
   Maximum = DecodeExtended(hi);
 }
 
+void ConverterDialog::Describe(DialogForm& form) {
+  form.Caption = {"Wandler", "Converter"};
+  form.StaysOnTop = true;
+  form.Spin({"Wandler-Auflösung in Bit", "Resolution [bits]"}, {}, Bits, 2, 16);
+  const Text2 range{"Analogwerte", "Range"};
+  form.Edit(range, {"Minimaler Analogwert:", "Minimum"}, Minimum);
+  form.Edit(range, {"Maximaler Analogwert:", "Maximum"}, Maximum);
+}
+
 void TConverter::FillDialog(ConverterDialog& dlg) const {
   dlg.Bits = Bits();
   dlg.Minimum = ValueText(Minimum);
@@ -517,6 +543,18 @@ Value Interpolate(const std::vector<CorrectionPoint>& p, Value x) {
       lo = mid;
   }
   return Line(p[lo], p[hi], x);
+}
+
+void CorrectionTableDialog::Describe(DialogForm& form) {
+  form.Caption = {"Korrekturtabelle", "Table of correction"};
+  const Text2 group{"Korrekturwert", "Correction value"};
+  form.Edit(group, InputHeading(), InputText);
+  form.Edit(group, OutputHeading(), OutputText);
+  form.Note({},
+            {"Ausgangswerte zwischen, unter und über den Eingangswerte werden linear interpoliert. Dazu sind mindestens "
+             "zwei Wertepaare erforderlich.",
+             "Output values between, below and above the input values are linear interpolated. Therefore at least two "
+             "points are required."});
 }
 
 const char* ClearCorrectionTableQuestion() {

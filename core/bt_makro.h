@@ -56,6 +56,7 @@ class TMakro : public TIOBauteil {
 struct MacroNameDialog : DialogModel {
   std::string_view DialogClass() const override { return "TMakro_Dlg"; }
   int HelpTopic() const override { return 15000; }
+  void Describe(DialogForm& form) override;
   std::string Name;  // at most 10 characters
 };
 
