@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Telvarin build helper.
-#   ./telvarin.sh run [PROJECT] [OPTIONS]   install what is missing, build, run a project
+#   ./telvarin.sh run [PROJECT]             install what is missing, build, open the application
+#   ./telvarin.sh cli [PROJECT] [OPTIONS]   run a project headless with telvarin-cli
 #   ./telvarin.sh test                      install what is missing, build, run every test
 #   ./telvarin.sh bench                     build and run the benchmarks
 #   ./telvarin.sh build                     install what is missing and build only
@@ -18,6 +19,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev python3
+  qt6-base-dev qt6-svg-dev libgl-dev fonts-liberation2
+  xvfb xauth libxtst-dev
 )
 
 install_missing() {
@@ -77,8 +80,9 @@ run_tests() {
 }
 
 usage() {
-  echo "usage: $0 {run [PROJECT] [OPTIONS]|test|bench|build}" >&2
-  echo "  run    build telvarin-cli and run PROJECT (default examples/ring_oscillator.prj);" >&2
+  echo "usage: $0 {run [PROJECT]|cli [PROJECT] [OPTIONS]|test|bench|build}" >&2
+  echo "  run    build the desktop application and open PROJECT (default examples/counter.prj)" >&2
+  echo "  cli    build telvarin-cli and run PROJECT headless (default examples/ring_oscillator.prj);" >&2
   echo "         OPTIONS go to 'telvarin-cli run' (see build/cli/telvarin-cli run --help)" >&2
   echo "  test   build everything and run every test (a summary and the failures)" >&2
   echo "  bench  build and run the benchmarks" >&2
@@ -113,6 +117,19 @@ case "$cmd" in
     exit "$status"
     ;;
   run)
+    install_missing
+    build_main telvarin30
+    project="$here/examples/counter.prj"
+    [ $# -gt 0 ] && project="$(realpath -m "$1")"
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+      echo "telvarin: no display here (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2
+      echo "  Start it on a virtual X server:  xvfb-run -a $build_dir/app/telvarin30 $project" >&2
+      echo "  or run the project headless:     $0 cli $project" >&2
+      exit 2
+    fi
+    exec "$build_dir/app/telvarin30" "$project"
+    ;;
+  cli)
     install_missing
     build_main telvarin-cli
     project="$here/examples/ring_oscillator.prj"

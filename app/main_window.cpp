@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/dialogs/dialog_host.h"
 #include "app/palette_view.h"
 #include "app/qt_canvas.h"
 #include "app/sheet_view.h"
@@ -65,6 +66,7 @@ MainWindow::MainWindow(SettingsLocation where)
   status_ = new QLabel(QStringLiteral("Telvarin"), this);
   status_->setMinimumWidth(160);
 
+  InstallDialogHost(this);
   BuildActions();
   BuildMenus();
   BuildToolBars();

@@ -176,7 +176,7 @@ int Run(const RunOptions& o) {
                  static_cast<unsigned long long>(done), static_cast<unsigned long long>(ticks), seconds,
                  seconds > 0 ? static_cast<double>(done) / seconds : 0.0,
                  stopSignal == SIGINT ? ", stopped by SIGINT" : stopSignal == SIGTERM ? ", stopped by SIGTERM" : "");
-  if (stoppedByCircuit)
+  if (stoppedByCircuit && std::fflush(stdout) == 0)
     std::fprintf(stderr, "telvarin-cli: the circuit stopped the run after %llu steps\n",
                  static_cast<unsigned long long>(done));
   if (timed && ticks == 0 && done > 0 && o.TickEvery == 0)

@@ -71,6 +71,8 @@ int main(int argc, char** argv) {
              "Exit status: 0 done, 1 an --expect did not hold, 2 bad arguments or files,\n"
              "130/143 stopped by SIGINT/SIGTERM.");
 
+  // Options of the program itself may also follow the command.
+  app.fallthrough();
   app.add_option("--program-folder", Folders().Program,
                  "the folder that data recorders and byte files write to (default: this program's folder)")
       ->type_name("DIR");

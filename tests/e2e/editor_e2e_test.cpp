@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include "app/main_window.h"
+#include "app/model/app_paths.h"
 #include "app/palette_view.h"
 #include "app/sheet_view.h"
 #include "core/project_file.h"
@@ -38,6 +40,7 @@ TEST(EditorEndToEnd, PlaceTwoComponentsWireThemSaveAndReload) {
   ASSERT_TRUE(x.Ok()) << "needs an X server (run under xvfb-run)";
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
+  ProgramFolder() = TELVARIN_APP_DIR "/";  // where the palette libraries are
   MainWindow window(SettingsLocation(dir.path().toStdString() + "/", dir.path().toStdString() + "/", true));
   window.setWindowState(Qt::WindowNoState);
   window.setGeometry(0, 0, 1200, 900);
