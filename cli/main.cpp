@@ -81,6 +81,9 @@ class Args {
 std::unique_ptr<Project> Load(const std::string& path) {
   auto project = std::make_unique<Project>();
   LoadProject(path, *project);
+  // Settings the load changed to run them: reported, and the command goes on.
+  for (const LoadWarning& w : project->Warnings)
+    std::fprintf(stderr, "telvarin-cli: %s: warning: %s\n", path.c_str(), w.Line().c_str());
   return project;
 }
 

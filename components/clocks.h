@@ -171,7 +171,7 @@ class TBTRandom : public TGrundBT {
   const char* ClassName() const override { return "TBTRandom"; }
   void SaveData(TWriter& w) const override;
   void LoadData(TReader& r, int version) override;
-  bool AcceptsPinCounts(int32_t inputs, int32_t outputs) const override;
+  PinCounts RunnablePinCounts(PinCounts stored) const override;
   bool OutputIsAnalog(int32_t) const override { return !Digital; }
   void NameOutputs() override;
   void Calculate() override;

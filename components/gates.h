@@ -60,7 +60,7 @@ RunKernel PickGateKernel(bool negated, const TIOBauteil& gate);
 class TMultiGate : public TGrundBT {
  public:
   TMultiGate();
-  bool AcceptsPinCounts(int32_t inputs, int32_t outputs) const override;
+  PinCounts RunnablePinCounts(PinCounts stored) const override;
   void NameInputs() override;
   void NameOutputs() override;
   void EditProperties() override;
@@ -133,7 +133,7 @@ class TBTBustreiber : public TGrundBT {
  public:
   TBTBustreiber();
   const char* ClassName() const override { return "TBTBustreiber"; }
-  bool AcceptsPinCounts(int32_t inputs, int32_t outputs) const override;
+  PinCounts RunnablePinCounts(PinCounts stored) const override;
   void NameInputs() override;
   void NameOutputs() override;
   void Calculate() override;

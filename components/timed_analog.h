@@ -210,7 +210,7 @@ class TBTADC : public TConverter {
  public:
   TBTADC();
   const char* ClassName() const override { return "TBTADC"; }
-  bool AcceptsPinCounts(int32_t inputs, int32_t outputs) const override;
+  PinCounts RunnablePinCounts(PinCounts stored) const override;
   void NameInputs() override;
   void NameOutputs() override;
   void Calculate() override;
@@ -224,7 +224,7 @@ class TBTDAC : public TConverter {
  public:
   TBTDAC();
   const char* ClassName() const override { return "TBTDAC"; }
-  bool AcceptsPinCounts(int32_t inputs, int32_t outputs) const override;
+  PinCounts RunnablePinCounts(PinCounts stored) const override;
   void NameInputs() override;
   void NameOutputs() override;
   bool OutputIsAnalog(int32_t) const override { return true; }

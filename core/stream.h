@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/extended.h"
+#include "core/load_warnings.h"
 #include "core/short_string.h"
 #include "core/value.h"
 
@@ -108,6 +109,12 @@ class TReader {
   bool AtEnd() const { return pos_ >= size_; }
   uint8_t PeekByte() const;
 
+  // Settings the records read so far stored but could not be used as they
+  // stood (see core/load_warnings.h): what LoadData adds to, what the caller
+  // shows once the load is done.
+  LoadWarnings& Warnings() { return warnings_; }
+  const LoadWarnings& Warnings() const { return warnings_; }
+
  private:
   void Need(std::size_t n) const;
   int32_t IntegerAfterTag(uint8_t tag);
@@ -115,6 +122,7 @@ class TReader {
   const uint8_t* data_;
   std::size_t size_;
   std::size_t pos_ = 0;
+  LoadWarnings warnings_;
 };
 
 }  // namespace telvarin
