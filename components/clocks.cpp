@@ -276,7 +276,7 @@ TBTRandom::TBTRandom() {
   HasPropertiesDialog = true;
 }
 
-// Any count of 1 to 32 outputs runs in either mode (analog writes output 0,
+// Any count of 1 to 31 outputs runs in either mode (analog writes output 0,
 // digital one bit of the 32-bit value per output), also when it does not
 // match the bounds: the dialog sets it again on OK.
 PinCounts TBTRandom::RunnablePinCounts(PinCounts stored) const {

@@ -187,7 +187,7 @@ TEST(AnalogBlocks, ValueSettingIsStoredRaw) {
   EXPECT_THROW(other.LoadData(rc, 3), StreamError);
 }
 
-TEST(AnalogBlocks, WidthsComeBackFromTheFileAndOthersAreRefused) {
+TEST(AnalogBlocks, WidthsComeBackFromTheFileAndOthersGiveTheDefault) {
   CircuitFixture f;
   auto* mux = f.AddAs<TBTAnalogMux>("TBTAnalogMux");
   mux->SetChannels(16);
@@ -207,7 +207,8 @@ TEST(AnalogBlocks, WidthsComeBackFromTheFileAndOthersAreRefused) {
   }
   EXPECT_EQ(found, 2);
 
-  // A pin record with 13 inputs is no multiplexer width.
+  // A pin record with 13 inputs is no multiplexer width: a new block's 8
+  // channels, with a warning.
   TWriter w;
   w.WriteInteger(kKindComponent);
   w.WriteInteger(0);
@@ -217,8 +218,11 @@ TEST(AnalogBlocks, WidthsComeBackFromTheFileAndOthersAreRefused) {
   w.WriteBoolean(false);
   for (int i = 0; i < 14; ++i) w.WriteBoolean(false);
   TReader r(w.Bytes());
-  TBTAnalogMux bad;
-  EXPECT_THROW(bad.LoadData(r, 3), StreamError);
+  TBTAnalogMux held;
+  held.LoadData(r, 3);
+  EXPECT_TRUE(r.AtEnd());
+  EXPECT_EQ(held.Channels(), 8);
+  EXPECT_EQ(r.Warnings().List().size(), 1u);
 }
 
 struct EntryCase {

@@ -301,8 +301,9 @@ struct CountCase {
 
 class CounterPinCounts : public ::testing::TestWithParam<CountCase> {};
 
-// The widths follow from the class, never from the stored counts: a file
-// whose counts do not fit the class is refused, and what came before stays.
+// The widths follow from the class, never from the stored counts: a part
+// whose stored counts do not fit its class gets the class's, with a warning,
+// and the load goes on.
 TEST_P(CounterPinCounts, OnlyTheClassWidth) {
   const CountCase& c = GetParam();
   CircuitFixture f;
@@ -312,13 +313,15 @@ TEST_P(CounterPinCounts, OnlyTheClassWidth) {
   part->SetOutputCount(c.Outputs);
   const std::vector<uint8_t> bytes = SaveProjectBytes(f.GetProject());
   Project project;
-  if (c.Accepted)
-    EXPECT_NO_THROW(LoadProjectBytes(bytes, project));
-  else
-    EXPECT_THROW(LoadProjectBytes(bytes, project), StreamError);
-  int pinned = 0;
-  for (const auto& o : project.Root.Objects) pinned += o->HasPins;
-  EXPECT_EQ(pinned, c.Accepted ? 2 : 1);
+  LoadProjectBytes(bytes, project);
+  EXPECT_EQ(project.Warnings.size(), c.Accepted ? 0u : 1u);
+  std::vector<TIOBauteil*> pinned;
+  for (const auto& o : project.Root.Objects)
+    if (o->HasPins) pinned.push_back(static_cast<TIOBauteil*>(o.get()));
+  ASSERT_EQ(pinned.size(), 2u);
+  auto fresh = ClassRegistry::Instance().Create(c.Class);
+  EXPECT_EQ(pinned[1]->InputCount, static_cast<TIOBauteil&>(*fresh).InputCount);
+  EXPECT_EQ(pinned[1]->OutputCount, static_cast<TIOBauteil&>(*fresh).OutputCount);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CounterPinCounts,

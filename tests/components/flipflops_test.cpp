@@ -321,44 +321,49 @@ std::vector<uint8_t> Record(int32_t inputs, int32_t outputs, std::vector<int32_t
   return w.Take();
 }
 
+enum class Outcome { Kept, Adjusted, Refused };
+
 struct BadRecordCase {
   const char* Class;
   int32_t Inputs, Outputs;
   std::vector<int32_t> Settings;
-  bool Accepted;
+  Outcome Expected;
 };
 
 class FlipFlopRecord : public ::testing::TestWithParam<BadRecordCase> {};
 
-TEST_P(FlipFlopRecord, RefusesWhatCannotRun) {
+// What the class can run with is kept; what it cannot is adjusted with a
+// warning; only a record cut short ends the load.
+TEST_P(FlipFlopRecord, KeepsWhatCanRun) {
   const BadRecordCase& c = GetParam();
   auto object = ClassRegistry::Instance().Create(c.Class);
   const std::vector<uint8_t> bytes = Record(c.Inputs, c.Outputs, c.Settings);
   TReader r(bytes);
-  if (c.Accepted) {
-    EXPECT_NO_THROW(object->LoadData(r, 3));
-    EXPECT_TRUE(r.AtEnd());
-  } else {
+  if (c.Expected == Outcome::Refused) {
     EXPECT_THROW(object->LoadData(r, 3), StreamError);
+    return;
   }
+  object->LoadData(r, 3);
+  EXPECT_TRUE(r.AtEnd());
+  EXPECT_EQ(r.Warnings().List().size(), c.Expected == Outcome::Adjusted ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FlipFlopRecord,
-                         ::testing::Values(BadRecordCase{"TBTMonoFlop", 2, 2, {1}, true},
-                                           BadRecordCase{"TBTMonoFlop", 2, 2, {9999}, true},
-                                           BadRecordCase{"TBTMonoFlop", 2, 2, {0}, false},
-                                           BadRecordCase{"TBTMonoFlop", 2, 2, {10000}, false},
-                                           BadRecordCase{"TBTMonoFlop", 2, 2, {}, false},  // cut short
-                                           BadRecordCase{"TBTOnOffDelay", 1, 1, {0, 9999}, true},
-                                           BadRecordCase{"TBTOnOffDelay", 1, 1, {-1, 0}, false},
-                                           BadRecordCase{"TBTOnOffDelay", 1, 1, {0, 10000}, false},
-                                           BadRecordCase{"TBTVerzoegerung", 1, 1, {10}, true},
-                                           BadRecordCase{"TBTVerzoegerung", 1, 1, {0}, false},
-                                           BadRecordCase{"TBTVerzoegerung", 1, 1, {11}, false},
-                                           BadRecordCase{"TBTJKFF", 5, 2, {}, true},
-                                           BadRecordCase{"TBTJKFF", 2, 2, {}, false},
-                                           BadRecordCase{"TBTDFFF", 4, 1, {}, false},
-                                           BadRecordCase{"TBTPowerOnReset", 1, 1, {}, false}));
+                         ::testing::Values(BadRecordCase{"TBTMonoFlop", 2, 2, {1}, Outcome::Kept},
+                                           BadRecordCase{"TBTMonoFlop", 2, 2, {9999}, Outcome::Kept},
+                                           BadRecordCase{"TBTMonoFlop", 2, 2, {0}, Outcome::Adjusted},
+                                           BadRecordCase{"TBTMonoFlop", 2, 2, {10000}, Outcome::Kept},
+                                           BadRecordCase{"TBTMonoFlop", 2, 2, {}, Outcome::Refused},  // cut short
+                                           BadRecordCase{"TBTOnOffDelay", 1, 1, {0, 9999}, Outcome::Kept},
+                                           BadRecordCase{"TBTOnOffDelay", 1, 1, {-1, 0}, Outcome::Adjusted},
+                                           BadRecordCase{"TBTOnOffDelay", 1, 1, {0, 10000}, Outcome::Kept},
+                                           BadRecordCase{"TBTVerzoegerung", 1, 1, {10}, Outcome::Kept},
+                                           BadRecordCase{"TBTVerzoegerung", 1, 1, {0}, Outcome::Adjusted},
+                                           BadRecordCase{"TBTVerzoegerung", 1, 1, {11}, Outcome::Adjusted},
+                                           BadRecordCase{"TBTJKFF", 5, 2, {}, Outcome::Kept},
+                                           BadRecordCase{"TBTJKFF", 2, 2, {}, Outcome::Adjusted},
+                                           BadRecordCase{"TBTDFFF", 4, 1, {}, Outcome::Adjusted},
+                                           BadRecordCase{"TBTPowerOnReset", 1, 1, {}, Outcome::Adjusted}));
 
 }  // namespace
 }  // namespace telvarin

@@ -171,15 +171,19 @@ TEST(FormulaBlock, FormulaIsStoredAfterThePinRecord) {
   EXPECT_EQ(back.InputCount, 3);
   EXPECT_TRUE(back.Compiled());
 
-  // 17 inputs are refused.
+  // 17 inputs: the evaluator takes 16; the block loads with 16 and a warning.
   TWriter bad;
   bad.WriteInteger(kKindComponent);
   for (int v : {0, 0, 17, 1}) bad.WriteInteger(v);
   for (int i = 0; i < 19; ++i) bad.WriteBoolean(false);
   bad.WriteString("E0");
   TReader rb(bad.Bytes());
-  TBTFormel refused;
-  EXPECT_THROW(refused.LoadData(rb, 3), StreamError);
+  TBTFormel held;
+  held.LoadData(rb, 3);
+  EXPECT_TRUE(rb.AtEnd());
+  EXPECT_EQ(held.InputCount, 16);
+  EXPECT_EQ(held.Formula(), "E0");
+  EXPECT_EQ(rb.Warnings().List().size(), 1u);
 }
 
 // ---- the two evaluators agree ----------------------------------------------------
