@@ -58,9 +58,9 @@ void TArithmetic<Op>::Calculate() {
       a *= e;
     } else {
       if (e == 0) {
-        // The remaining divisors are not used; the sign is the dividend's
-        // (a negative dividend gives -1e12, not +1e12).
-        a = a < 0 ? -kDivisionByZero : kDivisionByZero;
+        // The remaining divisors are not used; 1e12 whatever the sign of
+        // the dividend, as stored projects expect.
+        a = kDivisionByZero;
         break;
       }
       a /= e;

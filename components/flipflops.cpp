@@ -84,12 +84,10 @@ void TEdgeFlipFlop::Calculate() {
   PrevClock = clock;
 }
 
-// The previous clock level goes back to that of a new component: kept from
-// the last run, a clock that ended high and starts low would be a falling
-// edge in the first cycle.
+// The previous clock level is kept: a run starts with the level the last one
+// ended with (a new or loaded flip-flop with 0).
 void TEdgeFlipFlop::ResetState() {
   State = true;
-  PrevClock = false;
   Show(true);
 }
 
@@ -240,12 +238,9 @@ void TBTMonoFlop::TimerTick() {
   }
 }
 
-// The previous trigger level starts low, as in a new component: kept from
-// the last run, a trigger that ended high and starts low would fire a pulse.
-void TBTMonoFlop::ResetState() {
-  Idle();
-  PrevTrigger = false;
-}
+// The previous trigger level carries over from the last run, as the clock
+// levels of the flip-flops do.
+void TBTMonoFlop::ResetState() { Idle(); }
 
 // ---- on/off delay ------------------------------------------------------------
 

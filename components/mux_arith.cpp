@@ -57,9 +57,9 @@ TDigitalMux::TDigitalMux(int32_t channels) : channels_(channels), selects_(Selec
   SetInputCount(1 + selects_ + channels_);
   SetOutputCount(2);
   const std::string n = std::to_string(channels);
-  // The 16-channel part has its own prefix: sharing "8MUX" with the
-  // 8-channel one gave two different components the same designator.
-  Prefix = n + "MUX";
+  // The 16-channel part shares "8MUX" with the 8-channel one; shared
+  // prefixes are usual (counters, comparators, clocks, delays).
+  Prefix = channels == 16 ? "8MUX" : n + "MUX";
   DisplayName = n + Tr("-Kanal\rMultiplexer", "-Channel\rMultiplexer");
   HelpContext = 27000;
 }

@@ -70,12 +70,12 @@ INSTANTIATE_TEST_SUITE_P(
                       "11011:10",  // ... do not act at the falling edge
                       "10111:10", "11001:01", "11101:01", "10001:10", "00000:01"}},
         SequenceCase{"JK_Open", "TBTJKFF", {}, kQ, {":10", ":10", ":10"}},
-        // A new run starts with the clock level of a new component: the low
-        // clock of the first step is no falling edge after a run that ended
-        // with it high.
-        SequenceCase{"DEdge_Restart", "TBTDFFF", {0, 1, 2, 3}, kQ, {"1011:10", "R", "1001:10", "1011:10", "1001:01"}},
-        // ... and a high clock in the first step latches J and K.
-        SequenceCase{"JK_Restart", "TBTJKFF", {0, 1, 2, 3, 4}, kQ, {"10101:10", "R", "10111:10", "10011:01"}}),
+        // A new run starts with the clock level the last one ended with: a
+        // clock that ended high and starts low is a falling edge ...
+        SequenceCase{"DEdge_Restart", "TBTDFFF", {0, 1, 2, 3}, kQ, {"1011:10", "R", "1001:01"}},
+        // ... and one that stays high is no rising edge, so J and K are not
+        // latched.
+        SequenceCase{"JK_Restart", "TBTJKFF", {0, 1, 2, 3, 4}, kQ, {"10101:10", "R", "10111:10", "10011:10"}}),
     test::PrintCaseName);
 
 // The monoflop and the delays: |E, /RST; In; E. Ticks are the 50 ms timer.
@@ -107,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {"11:01", "01:10", "00:01", "10:01", "00:01", "t:01"},
                      [](TIOBauteil& c) { MonoTime(c, 5); }},
         // A trigger that ended the last run high and starts this one low is
-        // no falling edge.
-        SequenceCase{"Mono_Restart", "TBTMonoFlop", {0, 1}, kQ, {"11:01", "R", "01:01", "11:01", "01:10"}},
+        // a falling edge.
+        SequenceCase{"Mono_Restart", "TBTMonoFlop", {0, 1}, kQ, {"11:01", "R", "01:10"}},
         SequenceCase{"Delay_Zero", "TBTOnOffDelay", {0}, {0}, {"0:0", "1:1", "0:0", "1:1", "t:1"}},
         SequenceCase{"Delay_OnTwoOffOne",
                      "TBTOnOffDelay",
