@@ -10,8 +10,8 @@ namespace telvarin {
 namespace {
 
 // No component has anywhere near this many pins on one side; a stored count
-// beyond it is a damaged file, not a circuit.
-constexpr int32_t kMaxPinsPerSide = 4096;
+// beyond it is held to it, so that a small file cannot build huge objects.
+constexpr int32_t kMaxPinsPerSide = 1024;
 
 }  // namespace
 
