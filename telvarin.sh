@@ -4,6 +4,7 @@
 #   ./telvarin.sh cli [PROJECT] [OPTIONS]   run a project headless with telvarin-cli
 #   ./telvarin.sh test                      install what is missing, build, run every test
 #   ./telvarin.sh bench                     build and run the benchmarks
+#   ./telvarin.sh fuzz [SECONDS]            build and run every fuzz target SECONDS long (default 600)
 #   ./telvarin.sh build                     install what is missing and build only
 # Paths are taken relative to where the caller stands.
 set -euo pipefail
@@ -12,6 +13,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
 build_dir="${TELVARIN_BUILD_DIR:-$here/build}"
 asan_dir="${TELVARIN_ASAN_DIR:-$here/build-asan}"
+fuzz_dir="${TELVARIN_FUZZ_DIR:-$here/build-fuzz}"
 jobs="$(nproc 2>/dev/null || echo 2)"
 
 # Debian packages the build needs (see README, "Dependencies").
@@ -21,6 +23,7 @@ packages=(
   libcli11-dev nlohmann-json3-dev python3
   qt6-base-dev qt6-svg-dev libgl-dev fonts-liberation2
   xvfb xauth libxtst-dev
+  clang libclang-rt-dev
 )
 
 install_missing() {
@@ -80,12 +83,13 @@ run_tests() {
 }
 
 usage() {
-  echo "usage: $0 {run [PROJECT]|cli [PROJECT] [OPTIONS]|test|bench|build}" >&2
+  echo "usage: $0 {run [PROJECT]|cli [PROJECT] [OPTIONS]|test|bench|fuzz [SECONDS]|build}" >&2
   echo "  run    build the desktop application and open PROJECT (default examples/counter.prj)" >&2
   echo "  cli    build telvarin-cli and run PROJECT headless (default examples/ring_oscillator.prj);" >&2
   echo "         OPTIONS go to 'telvarin-cli run' (see build/cli/telvarin-cli run --help)" >&2
   echo "  test   build everything and run every test (a summary and the failures)" >&2
   echo "  bench  build and run the benchmarks" >&2
+  echo "  fuzz   build and run every fuzz target SECONDS long (default 600)" >&2
   echo "  build  build only" >&2
 }
 
@@ -94,6 +98,55 @@ usage() {
 build_asan() {
   configure "$asan_dir" -DCMAKE_BUILD_TYPE=Debug -DTELVARIN_SANITIZE=ON -DTELVARIN_BENCH=OFF
   quiet_build "$asan_dir" -j "$jobs" --target telvarin_model_tests telvarin_app_model_tests
+}
+
+# The fuzz targets of tests/fuzz, built with clang and libFuzzer in a tree
+# of their own that holds only the model libraries.
+fuzz_targets=(fuzz_project fuzz_macro fuzz_clipboard)
+
+build_fuzz() {
+  if [ ! -f "$fuzz_dir/build.ninja" ]; then
+    CC=clang CXX=clang++ cmake -S "$here" -B "$fuzz_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DTELVARIN_FUZZ=ON >/dev/null
+  fi
+  quiet_build "$fuzz_dir" -j "$jobs" --target "${fuzz_targets[@]}" make_seeds
+}
+
+# Seeds: the examples (the small ones) and generated circuits, written
+# afresh into the given folder (target name as subfolder).
+write_seeds() {
+  local seeds="$1"
+  "$fuzz_dir/tests/fuzz/make_seeds" "$seeds"
+  for f in "$here"/examples/*.prj; do
+    [ "$(stat -c %s "$f")" -le 16384 ] || continue
+    cp "$f" "$seeds/project/"
+    cp "$f" "$seeds/macro/"
+  done
+}
+
+# Runs every target for the given seconds. corpus: where each target keeps
+# the inputs it finds (corpus/TARGET); a finding is left in $fuzz_dir/findings.
+run_fuzz() {
+  local seconds="$1" corpus="$2" failed=0
+  local seeds
+  seeds="$(mktemp -d)"
+  write_seeds "$seeds"
+  mkdir -p "$fuzz_dir/findings"
+  for t in "${fuzz_targets[@]}"; do
+    local kind="${t#fuzz_}"
+    mkdir -p "$corpus/$t"
+    echo "telvarin: fuzzing $t for ${seconds}s"
+    if ! "$fuzz_dir/tests/fuzz/$t" "$corpus/$t" "$seeds/$kind" -max_total_time="$seconds" -max_len=16384 \
+        -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$fuzz_dir/findings/$t-" \
+        >"$fuzz_dir/$t.log" 2>&1; then
+      tail -n 40 "$fuzz_dir/$t.log" >&2
+      failed=1
+    else
+      grep -E "^stat::number_of_executed_units" "$fuzz_dir/$t.log" || true
+    fi
+  done
+  rm -rf "$seeds"
+  return $failed
 }
 
 if [ $# -eq 0 ]; then
@@ -114,7 +167,17 @@ case "$cmd" in
     status=0
     run_tests "$build_dir" || status=1
     run_tests "$asan_dir" -L model || status=1
+    # Each reader fuzzed briefly, in a corpus thrown away afterwards.
+    build_fuzz
+    corpus="$(mktemp -d)"
+    trap 'rm -rf "$corpus"' EXIT
+    run_fuzz "${TELVARIN_FUZZ_SECONDS:-30}" "$corpus" || status=1
     exit "$status"
+    ;;
+  fuzz)
+    install_missing
+    build_fuzz
+    run_fuzz "${1:-600}" "$fuzz_dir/corpus"
     ;;
   run)
     install_missing

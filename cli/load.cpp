@@ -55,6 +55,10 @@ std::unique_ptr<Project> LoadInput(const std::string& path, bool forRunning) {
   } catch (const StreamError& e) {
     throw CliError{path + ": " + DescribeLoadError(e)};
   }
+  // Settings that could not be used as stored were brought to runnable
+  // values; the load went on, and the user hears of each object once.
+  for (const LoadWarning& w : project->Warnings)
+    std::fprintf(stderr, "telvarin-cli: %s: warning: %s\n", path.c_str(), w.Line().c_str());
   return project;
 }
 

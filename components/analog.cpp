@@ -1,5 +1,6 @@
 #include "components/analog.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "components/gates.h"
@@ -29,8 +30,10 @@ TArithmeticBlock::TArithmeticBlock() {
   HasPropertiesDialog = true;
 }
 
-bool TArithmeticBlock::AcceptsPinCounts(int32_t inputs, int32_t outputs) const {
-  return inputs >= 2 && inputs <= 16 && outputs == 1;
+// The calculation starts from input 0 and loops over the others; without
+// any input, the dialog's least count.
+PinCounts TArithmeticBlock::RunnablePinCounts(PinCounts stored) const {
+  return {stored.Inputs >= 1 ? stored.Inputs : 2, 1};
 }
 
 void TArithmeticBlock::NameInputs() {
@@ -61,9 +64,9 @@ void TArithmetic<Op>::Calculate() {
       a *= e;
     } else {
       if (e == 0) {
-        // The remaining divisors are not used; the sign is the dividend's
-        // (a negative dividend gives -1e12, not +1e12).
-        a = a < 0 ? -kDivisionByZero : kDivisionByZero;
+        // The remaining divisors are not used; 1e12 whatever the sign of
+        // the dividend, as stored projects expect.
+        a = kDivisionByZero;
         break;
       }
       a /= e;
@@ -307,8 +310,10 @@ int32_t SelectBits(int32_t channels) {
   }
 }
 
-bool TAnalogMuxBase::AcceptsPinCounts(int32_t inputs, int32_t outputs) const {
-  return ChannelsFor(inputs, outputs) != 0;
+// Only the four widths exist; other counts give the width of a new block.
+PinCounts TAnalogMuxBase::RunnablePinCounts(PinCounts stored) const {
+  if (ChannelsFor(stored.Inputs, stored.Outputs) != 0) return stored;
+  return {InputCount, OutputCount};
 }
 
 void TAnalogMuxBase::SetChannels(int32_t channels) {

@@ -33,7 +33,7 @@ inline constexpr Value kDivisionByZero = 1e12L;
 class TArithmeticBlock : public TGrundBT {
  public:
   TArithmeticBlock();
-  bool AcceptsPinCounts(int32_t inputs, int32_t outputs) const override;
+  PinCounts RunnablePinCounts(PinCounts stored) const override;
   bool OutputIsAnalog(int32_t) const override { return true; }
   void NameInputs() override;
   void NameOutputs() override;
@@ -198,7 +198,7 @@ int32_t SelectBits(int32_t channels);
 // dialog rebuilds the pins.
 class TAnalogMuxBase : public TGrundBT {
  public:
-  bool AcceptsPinCounts(int32_t inputs, int32_t outputs) const override;
+  PinCounts RunnablePinCounts(PinCounts stored) const override;
   bool OutputIsAnalog(int32_t) const override { return true; }
   void EditProperties() override;
   int32_t Channels() const { return ChannelsFor(InputCount, OutputCount); }

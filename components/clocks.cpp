@@ -295,10 +295,11 @@ TBTRandom::TBTRandom() {
   HasPropertiesDialog = true;
 }
 
-bool TBTRandom::AcceptsPinCounts(int32_t inputs, int32_t outputs) const {
-  // The mode and the bounds that decide the count follow the pin record;
-  // LoadData checks the count against them.
-  return inputs == 0 && outputs >= 1 && outputs <= RandomBits(INT32_MAX);
+// Any count of 1 to 31 outputs runs in either mode (analog writes output 0,
+// digital one bit of the 32-bit value per output), also when it does not
+// match the bounds: the dialog sets it again on OK.
+PinCounts TBTRandom::RunnablePinCounts(PinCounts stored) const {
+  return {0, std::clamp(stored.Outputs, 1, RandomBits(INT32_MAX))};
 }
 
 void TBTRandom::NameOutputs() {
@@ -322,7 +323,6 @@ void TBTRandom::LoadData(TReader& r, int version) {
   Digital = r.ReadBoolean();
   Von = r.ReadInteger();
   Bis = r.ReadInteger();
-  if (OutputCount != (Digital ? RandomBits(Bis) : 1)) throw StreamError(kErrInvalidValue);
   NameOutputs();
 }
 

@@ -68,9 +68,9 @@ TMultiGate::TMultiGate() {
   HasPropertiesDialog = true;
 }
 
-bool TMultiGate::AcceptsPinCounts(int32_t inputs, int32_t outputs) const {
-  return inputs >= 2 && inputs <= 16 && outputs == 1;
-}
+// The kernels loop over the actual input count; the dialog's 2 to 16 is a
+// choice of the dialog, not a limit of the gate.
+PinCounts TMultiGate::RunnablePinCounts(PinCounts stored) const { return {stored.Inputs, 1}; }
 
 void TMultiGate::NameInputs() {
   for (TPin& p : InputPins) p.Label = "";
@@ -179,10 +179,12 @@ TBTBustreiber::TBTBustreiber() {
   HasPropertiesDialog = true;
 }
 
-bool TBTBustreiber::AcceptsPinCounts(int32_t inputs, int32_t outputs) const {
-  // Only the four widths exist; other counts would leave pins unread or
-  // read past them.
-  return (inputs == 3 || inputs == 5 || inputs == 9 || inputs == 17) && outputs == inputs - 1;
+// Only the four widths exist; other counts would leave pins unread or read
+// past them, and give the width of a new driver.
+PinCounts TBTBustreiber::RunnablePinCounts(PinCounts stored) const {
+  const int32_t in = stored.Inputs;
+  if ((in == 3 || in == 5 || in == 9 || in == 17) && stored.Outputs == in - 1) return stored;
+  return {InputCount, OutputCount};
 }
 
 void TBTBustreiber::NameInputs() {

@@ -68,7 +68,7 @@ RunKernel PickGateKernel(bool negated, const TIOBauteil& gate);
 class TMultiGate : public TGrundBT {
  public:
   TMultiGate();
-  bool AcceptsPinCounts(int32_t inputs, int32_t outputs) const override;
+  PinCounts RunnablePinCounts(PinCounts stored) const override;
   void NameInputs() override;
   void NameOutputs() override;
   void EditProperties() override;
@@ -155,7 +155,7 @@ class TBTBustreiber : public TGrundBT {
   TBTBustreiber();
   const char* ClassName() const override { return "TBTBustreiber"; }
   void Paint(Canvas& canvas) override;
-  bool AcceptsPinCounts(int32_t inputs, int32_t outputs) const override;
+  PinCounts RunnablePinCounts(PinCounts stored) const override;
   void NameInputs() override;
   void NameOutputs() override;
   void Calculate() override;

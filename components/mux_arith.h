@@ -123,7 +123,7 @@ class TBTAdressdekoder : public TCaptionedBT {
  public:
   TBTAdressdekoder();
   const char* ClassName() const override { return "TBTAdressdekoder"; }
-  bool AcceptsPinCounts(int32_t inputs, int32_t outputs) const override;
+  PinCounts RunnablePinCounts(PinCounts stored) const override;
   void NameInputs() override;
   void NameOutputs() override;
   void Calculate() override;

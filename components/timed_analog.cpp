@@ -327,8 +327,11 @@ void TBTMittelwert::LoadData(TReader& r, int version) {
   TGrundBT::LoadData(r, version);
   Interval = ReadReal48(r);
   IntervalIndex = r.ReadInt16Raw();
-  // The dialog keeps N within 2..1000; a file outside would divide by it.
-  Samples = std::clamp(r.ReadInteger(), 2, 1000);
+  // A long average runs as stored; N below 1 would divide by it (the
+  // dialog's least value then).
+  const int32_t n = r.ReadInteger();
+  Samples = n >= 1 ? n : 2;
+  if (Samples != n) r.Warnings().Changed(Tr("Anzahl der Messwerte", "number of samples"), n, Samples);
   TicksPerSample = TicksForInterval(DecodeReal48(Interval));
 }
 
@@ -466,9 +469,10 @@ TBTADC::TBTADC() {
   HelpContext = 18395;
 }
 
-bool TBTADC::AcceptsPinCounts(int32_t inputs, int32_t outputs) const {
-  return inputs == 1 && outputs >= 2 && outputs <= 16;
-}
+// A code has 1 to 16 bits; without any, the dialog's least width.
+static int32_t ConverterWidth(int32_t stored) { return stored >= 1 ? std::min(stored, 16) : 2; }
+
+PinCounts TBTADC::RunnablePinCounts(PinCounts stored) const { return {1, ConverterWidth(stored.Outputs)}; }
 
 void TBTADC::NameInputs() { InputPins[0].Label = "E"; }
 
@@ -502,9 +506,7 @@ TBTDAC::TBTDAC() {
   HelpContext = 18400;
 }
 
-bool TBTDAC::AcceptsPinCounts(int32_t inputs, int32_t outputs) const {
-  return inputs >= 2 && inputs <= 16 && outputs == 1;
-}
+PinCounts TBTDAC::RunnablePinCounts(PinCounts stored) const { return {ConverterWidth(stored.Inputs), 1}; }
 
 void TBTDAC::NameInputs() {
   for (int32_t i = 0; i < InputCount; ++i) InputPins[i].Label = "D" + std::to_string(i);
@@ -712,7 +714,12 @@ void TBTKorrekturtabelle::LoadData(TReader& r, int version) {
   }
   // The program writes sorted tables of distinct inputs; a file with fewer
   // than two usable points cannot be interpolated.
-  if (!SetPoints(std::move(points))) throw StreamError(kErrInvalidValue);
+  if (!SetPoints(std::move(points))) {
+    // What the dialog's "clear" gives.
+    r.Warnings().Add(Tr("Tabelle ohne zwei verschiedene Stützpunkte, Standardtabelle verwendet",
+                        "table without two distinct points, default table used"));
+    SetPoints(DefaultCorrectionTable());
+  }
 }
 
 // ---- drawing -----------------------------------------------------------------

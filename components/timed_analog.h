@@ -218,7 +218,7 @@ class TBTADC : public TConverter {
   TBTADC();
   const char* ClassName() const override { return "TBTADC"; }
   void Paint(Canvas& canvas) override;
-  bool AcceptsPinCounts(int32_t inputs, int32_t outputs) const override;
+  PinCounts RunnablePinCounts(PinCounts stored) const override;
   void NameInputs() override;
   void NameOutputs() override;
   void Calculate() override;
@@ -233,7 +233,7 @@ class TBTDAC : public TConverter {
   TBTDAC();
   const char* ClassName() const override { return "TBTDAC"; }
   void Paint(Canvas& canvas) override;
-  bool AcceptsPinCounts(int32_t inputs, int32_t outputs) const override;
+  PinCounts RunnablePinCounts(PinCounts stored) const override;
   void NameInputs() override;
   void NameOutputs() override;
   bool OutputIsAnalog(int32_t) const override { return true; }

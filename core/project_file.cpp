@@ -23,6 +23,12 @@ int ReadFileHeader(TReader& r) {
 
 void LoadProjectBytes(const std::vector<uint8_t>& bytes, Project& project) {
   TReader r(bytes);
+  // The warnings of what was read also when a later record ends the load.
+  struct KeepWarnings {
+    TReader& r;
+    Project& p;
+    ~KeepWarnings() { p.Warnings = r.Warnings().List(); }
+  } keep{r, project};
   project.Version = ReadFileHeader(r);
   project.Root.LoadCircuit(r, project.Version);
   project.Panel.MainPage.ReadPageData(r, project.Version);
@@ -102,12 +108,13 @@ void SaveMacro(const std::string& path, const TPlatine& circuit, const MacroPage
   WriteFile(WithMacroExtension(path), SaveMacroBytes(circuit, page, panel));
 }
 
-TMakro* ImportMacro(const std::string& path, TPlatine& into) {
+TMakro* ImportMacro(const std::string& path, TPlatine& into, std::vector<LoadWarning>* warnings) {
   const std::vector<uint8_t> bytes = ReadFile(path);
   try {
     TReader r(bytes);
     const int version = ReadFileHeader(r);
     TMakro* macro = BuildMacro(nullptr, r, &path, version, into);
+    if (warnings) warnings->insert(warnings->end(), r.Warnings().List().begin(), r.Warnings().List().end());
     into.SelectAll(false);
     macro->SetSelected(true);
     return macro;

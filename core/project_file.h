@@ -25,6 +25,9 @@ struct Project {
   TPlatine Root;
   FrontPanelModel Panel;
   int Version = kFormatVersion;  // format version of the file it came from
+  // Settings the load had to change to run them (core/load_warnings.h);
+  // also filled when the load failed later.
+  std::vector<LoadWarning> Warnings;
 };
 
 // A load or save that failed: the file and the reason (the reader's text).
@@ -50,7 +53,8 @@ std::string WithMacroExtension(const std::string& path);
 
 // Imports a macro file into a circuit: a new macro named after the file,
 // placed on the sheet and selected.
-TMakro* ImportMacro(const std::string& path, TPlatine& into);
+// Settings changed on loading are added to warnings when given.
+TMakro* ImportMacro(const std::string& path, TPlatine& into, std::vector<LoadWarning>* warnings = nullptr);
 
 // Writes the project in the newest format. The file is replaced only once
 // it is complete.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/extended.h"
+#include "core/load_warnings.h"
 #include "core/short_string.h"
 #include "core/value.h"
 
@@ -147,6 +148,12 @@ class TReader {
   // that an error can name the record it happened in.
   int32_t BeginRecord() { return ++records_; }
 
+  // Settings the records read so far stored but could not be used as they
+  // stood (see core/load_warnings.h): what LoadData adds to, what the caller
+  // shows once the load is done.
+  LoadWarnings& Warnings() { return warnings_; }
+  const LoadWarnings& Warnings() const { return warnings_; }
+
  private:
   void Need(std::size_t n) const;
   // back: how far the fault lies before the position (1 for a tag just read).
@@ -157,6 +164,8 @@ class TReader {
   std::size_t size_;
   std::size_t pos_ = 0;
   int32_t records_ = 0;
+
+  LoadWarnings warnings_;
 };
 
 }  // namespace telvarin
