@@ -210,7 +210,7 @@ void TBTMonoFlop::LoadData(TReader& r, int version) {
   TGrundBT::LoadData(r, version);
   // A time beyond the dialog's range is just a long pulse; below 1 tick the
   // counter would never meet it.
-  Time = r.Warnings().Clamped(r.ReadInteger(), kMinTime, INT32_MAX, MonoDialog::TimeGroup());
+  Time = r.Warnings().Clamped(r.ReadInteger(), kMinTime, INT32_MAX, Tr("Zeitkonstante", "Time"));
 }
 
 void TBTMonoFlop::EditProperties() {
@@ -276,8 +276,8 @@ void TBTOnOffDelay::SaveData(TWriter& w) const {
 void TBTOnOffDelay::LoadData(TReader& r, int version) {
   TGrundBT::LoadData(r, version);
   // Long delays run as stored; a negative one would never be met.
-  OnDelay = r.Warnings().Clamped(r.ReadInteger(), 0, INT32_MAX, OnOffDelayDialog::OnGroup());
-  OffDelay = r.Warnings().Clamped(r.ReadInteger(), 0, INT32_MAX, OnOffDelayDialog::OffGroup());
+  OnDelay = r.Warnings().Clamped(r.ReadInteger(), 0, INT32_MAX, Tr("Einschaltverzögerung", "On delay"));
+  OffDelay = r.Warnings().Clamped(r.ReadInteger(), 0, INT32_MAX, Tr("Ausschaltverzögerung", "Off delay"));
 }
 
 void TBTOnOffDelay::EditProperties() {
@@ -346,7 +346,7 @@ void TBTVerzoegerung::SaveData(TWriter& w) const {
 void TBTVerzoegerung::LoadData(TReader& r, int version) {
   TGrundBT::LoadData(r, version);
   // The ring holds ten cycles.
-  Cycles = r.Warnings().Clamped(r.ReadInteger(), 1, kMaxCycles, DelayDialog::CyclesGroup());
+  Cycles = r.Warnings().Clamped(r.ReadInteger(), 1, kMaxCycles, Tr("Systemtakte", "System clocks"));
 }
 
 void TBTVerzoegerung::EditProperties() {

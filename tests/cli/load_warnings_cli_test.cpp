@@ -23,12 +23,13 @@ TEST(CliLoadWarnings, PrintedAndTheRunGoesOn) {
   const std::string resaved = ::testing::TempDir() + "odd_monoflop_resaved.prj";
   SaveProject(path, project);
 
-  const std::string out = RunCli("run " + path + " --steps 2 --probe MF1.1 --probe INV1");
+  // A tick period longer than the run: no tick, and no note about it.
+  const std::string out = RunCli("run " + path + " --steps 2 --tick-every 1000 --probe MF1.1 --probe INV1");
   EXPECT_EQ(out, "telvarin-cli: " + path + ": warning: MF1 (TBTMonoFlop): Zeitkonstante 0 \xE2\x86\x92 1\n" +
                      "MF1.1 0\nINV1 0\n");
   // Written again, the runnable value stays and nothing is reported.
   EXPECT_NE(RunCli("resave " + path + " " + resaved).find("warning"), std::string::npos);
-  EXPECT_EQ(RunCli("run " + resaved + " --steps 2 --probe MF1.1"), "MF1.1 0\n");
+  EXPECT_EQ(RunCli("run " + resaved + " --steps 2 --tick-every 1000 --probe MF1.1"), "MF1.1 0\n");
   std::remove(path.c_str());
   std::remove(resaved.c_str());
 }
