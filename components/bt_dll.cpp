@@ -50,14 +50,14 @@ std::string DllDialog::PathText() const {
 
 void DllDialog::Describe(DialogForm& form) {
   form.Caption = {"DLL-Import", "DLL import"};
-  const Text2 file{"DLL-Datei", "DLL file"};
+  const Text2 file = FileGroup();
   if (Path.empty()) {
     form.Note(file, {"Keine DLL-Datei geladen.", "No DLL file loaded."});
   } else {
     pathText_ = Cp1252ToUtf8(Path);
     form.Note(file, pathText_.c_str());
   }
-  for (const std::string& name : Imported) form.Note({"Importierte Funktionen", "Imported functions"}, name.c_str());
+  for (const std::string& name : Imported) form.Note(ImportedGroup(), name.c_str());
 }
 
 void DllDialog::Refresh() {

@@ -61,6 +61,8 @@ class DllDialog : public DialogModel {
   int HelpTopic() const override { return 18515; }
   // The path and the exports found, as read-only notes.
   void Describe(DialogForm& form) override;
+  static Text2 FileGroup() { return {"DLL-Datei", "DLL file"}; }
+  static Text2 ImportedGroup() { return {"Importierte Funktionen", "Imported functions"}; }
   static Text2 ImportButton() { return {"&DLL importieren...", "&Import DLL..."}; }
   // User libraries here are shared objects.
   static Text2 Filter() { return "Dynamic Link Libraries (*.so)|*.so"; }
