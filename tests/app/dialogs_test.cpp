@@ -40,29 +40,10 @@
 #include "core/registry.h"
 #include "core/stream.h"
 #include "core/text.h"
+#include "tests/support/modal_dialogs.h"
 
 namespace telvarin {
 namespace {
-
-// Runs act on the next modal dialog other than outer once it is shown. A
-// dialog that act leaves open is closed with Cancel and counts as a fault.
-void OnNextModal(std::function<void(QDialog&)> act, QWidget* outer = nullptr, int tries = 200) {
-  QTimer::singleShot(0, [act, outer, tries] {
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!dialog || dialog == outer) {
-      if (tries > 0)
-        OnNextModal(act, outer, tries - 1);
-      else
-        ADD_FAILURE() << "no dialog opened";
-      return;
-    }
-    act(*dialog);
-    if (dialog->isVisible()) {
-      ADD_FAILURE() << "the dialog was left open";
-      dialog->reject();
-    }
-  });
-}
 
 // One user action on a named widget: a spin box or list takes the number,
 // an edit field the typed text, a radio button or push button a click.
