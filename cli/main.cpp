@@ -22,7 +22,7 @@
 #include "cli/trace.h"
 #include "components/bt_dll.h"
 #include "core/folders.h"
-#include "core/project_file.h"
+#include "project/project_file.h"
 #include "core/runner.h"
 #include "hardware/port_events.h"
 #include "hardware/port_map.h"

@@ -24,7 +24,7 @@ bool IsWritten(const TBauteil& o, bool selectedOnly) {
 
 }  // namespace
 
-void CircuitHost::ReadElementPart(TIOBauteil& object, TReader& r, int version) {
+void CircuitHost::ReadElementPart(TIOBauteil& object, TReader& r, int version, MacroPage* page) {
   // Without a front panel no element exists; the Boolean is read past.
   (void)r.ReadBoolean();
 }

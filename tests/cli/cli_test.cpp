@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/project_file.h"
+#include "project/project_file.h"
 #include "tools/circuit_gen.h"
 
 namespace telvarin {

@@ -6,7 +6,7 @@
 
 #include "core/bt_makro.h"
 #include "core/bt_pin.h"
-#include "core/project_file.h"
+#include "project/project_file.h"
 #include "tests/support/circuit_fixture.h"
 #include "tools/circuit_gen.h"
 
