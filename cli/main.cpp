@@ -24,6 +24,7 @@
 #include "core/folders.h"
 #include "project/project_file.h"
 #include "core/runner.h"
+#include "frontpanel/bt_front.h"
 #include "hardware/port_events.h"
 #include "hardware/port_map.h"
 
@@ -37,7 +38,7 @@ constexpr int kExitError = 2;
 const char* kUsage =
     "usage: telvarin-cli run PROJECT [--steps N] [--tick-every K] [--probe REF]... [--probe-all]\n"
     "                        [--trace FILE.csv] [--vcd FILE.vcd] [--program-folder DIR]\n"
-    "                        [--port COMn=PATH]...\n"
+    "                        [--port COMn=PATH]... [--set REF=VALUE]...\n"
     "       telvarin-cli info PROJECT [--json]\n"
     "       telvarin-cli resave PROJECT OUT\n"
     "       telvarin-cli bench PROJECT [--seconds S]\n";
@@ -115,7 +116,7 @@ int Run(Args& args) {
   if (!args.More()) throw UsageError{"run needs a PROJECT"};
   const std::string path = args.Next();
   long long steps = 1000, tickEvery = 0;
-  std::vector<std::string> refs;
+  std::vector<std::string> refs, sets;
   bool all = false;
   std::string tracePath, vcdPath;
   while (args.More()) {
@@ -126,6 +127,8 @@ int Run(Args& args) {
       tickEvery = ParseCount(a, args.Value(a), 1);
     else if (a == "--probe")
       refs.push_back(args.Value(a));
+    else if (a == "--set")
+      sets.push_back(args.Value(a));
     else if (a == "--probe-all")
       all = true;
     else if (a == "--trace")
@@ -155,20 +158,32 @@ int Run(Args& args) {
   }
   if (all)
     for (const Probe& p : AllProbes(project->Root)) probes.push_back(p);
+  // Traces record outputs; display probes are printed only.
+  std::vector<Probe> traced;
+  for (const Probe& p : probes)
+    if (!p.Display) traced.push_back(p);
 
   File trace, vcd;
   if (!tracePath.empty()) trace = OpenOutput(tracePath);
   if (!vcdPath.empty()) vcd = OpenOutput(vcdPath);
   std::unique_ptr<CsvTrace> csv;
   std::unique_ptr<VcdTrace> dump;
-  if (trace) csv = std::make_unique<CsvTrace>(trace.get(), probes);
-  if (vcd) dump = std::make_unique<VcdTrace>(vcd.get(), probes);
+  if (trace) csv = std::make_unique<CsvTrace>(trace.get(), traced);
+  if (vcd) dump = std::make_unique<VcdTrace>(vcd.get(), traced);
 
   SimulationRunner runner(project->Root);
   runner.SetTickSource(tickEvery > 0 ? SimulationRunner::TickSource::EveryKSteps
                                      : SimulationRunner::TickSource::WallClock,
                        tickEvery);
   runner.Start();
+  PanelRunStarted(*project);
+  // Values set from the command line take effect as if the user had operated
+  // the elements after the start restored their initial states.
+  for (const std::string& s : sets)
+    if (std::string e = SetPanelValue(project->Root, s); !e.empty()) {
+      runner.Stop();
+      return Fail(path + ": " + e);
+    }
   if (dump) dump->Sample(0);
   uint64_t done = 0;
   if (!csv && !dump) {
@@ -182,11 +197,13 @@ int Run(Args& args) {
   }
   // The values of the last step: stopping resets components, and many
   // (counters, registers) clear their outputs then.
-  for (const Probe& p : probes) std::printf("%s %s\n", p.Ref.c_str(), FormatValue(p.Cell()).c_str());
+  for (const Probe& p : probes)
+    std::printf("%s %s\n", p.Ref.c_str(), (p.Display ? p.Display->ShownValue() : FormatValue(p.Cell())).c_str());
   if (!runner.IsRunning() && done < static_cast<uint64_t>(steps) && std::fflush(stdout) == 0)
     std::fprintf(stderr, "telvarin-cli: the circuit stopped the run after %llu steps\n",
                  static_cast<unsigned long long>(done));
   runner.Stop();
+  PanelRunStopped(*project);
   for (File* f : {&trace, &vcd})
     if (*f && (std::fflush(f->get()) != 0 || std::ferror(f->get())))
       return Fail((f == &trace ? tracePath : vcdPath) + ": " + std::strerror(errno));

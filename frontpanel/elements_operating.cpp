@@ -157,8 +157,10 @@ void TPoti::SetValue(double v) {
   const bool rising = RightValue > LeftValue;
   auto below = [&](double x) { return rising ? x < v : x > v; };
   auto above = [&](double x) { return rising ? x > v : x < v; };
-  while (below(ValueAt(s)) && s < n) ++s;
-  while (above(ValueAt(s)) && s > 0) --s;
+  if (below(ValueAt(s)))
+    while (below(ValueAt(s)) && s < n) ++s;
+  else
+    while (above(ValueAt(s)) && s > 0) --s;
   SetStep(s);
 }
 

@@ -147,6 +147,8 @@ TEST(Macro, NestedProjectRoundTripsByteForByte) {
   c.m->Page->ZOrderNo = 3;
   c.m->Page->BisteTransparent = true;
   c.m->Page->FrontplattenNR = 2;
+  // The page is on the third front panel: the panel has three.
+  c.f.GetProject().Panel.Tabs = {"A", "B", "C"};
   const auto bytes = SaveProjectBytes(c.f.GetProject());
   Project back;
   LoadProjectBytes(bytes, back);
