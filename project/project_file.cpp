@@ -77,7 +77,7 @@ void PanelHost::MacroPlaced(TMakro& macro) {
 
 // ---- the project ------------------------------------------------------------------
 
-Project::Project() = default;
+Project::Project(CircuitHost* outer) : Host(Panel, outer) {}
 
 Project::~Project() {
   // The circuit goes first: its components' elements and its macros' pages

@@ -18,7 +18,25 @@ namespace telvarin {
 // The circuit host of a project: element parts, macro pages, renumbering.
 class PanelHost : public CircuitHost {
  public:
-  explicit PanelHost(TFrontplatte& panel) : panel_(panel) {}
+  // outer: the application's host, which gets progress, event-loop turns
+  // and repaints (none headless).
+  PanelHost(TFrontplatte& panel, CircuitHost* outer) : panel_(panel), outer_(outer) {}
+
+  void ShowProgress(const std::string& caption, bool withBar) override {
+    if (outer_) outer_->ShowProgress(caption, withBar);
+  }
+  void SetProgress(int percent) override {
+    if (outer_) outer_->SetProgress(percent);
+  }
+  void CloseProgress() override {
+    if (outer_) outer_->CloseProgress();
+  }
+  void ProcessMessages() override {
+    if (outer_) outer_->ProcessMessages();
+  }
+  void InvalidateObject(TBauteil* object) override {
+    if (outer_) outer_->InvalidateObject(object);
+  }
 
   void ReadElementPart(TIOBauteil& object, TReader& r, int version, MacroPage* page) override;
   void WriteElementPart(const TIOBauteil& object, TWriter& w) override;
@@ -35,14 +53,15 @@ class PanelHost : public CircuitHost {
   TDesign& PageOf(MacroPage* page) const;
   TFP_Element* CreateElement(TIOBauteil& object, MacroPage* page);
   TFrontplatte& panel_;
+  CircuitHost* outer_;
 };
 
 // A project in memory: the root circuit and the front panel.
 struct Project {
-  Project();
+  explicit Project(CircuitHost* outer = nullptr);
   ~Project();
   TFrontplatte Panel;
-  PanelHost Host{Panel};
+  PanelHost Host;
   TPlatine Root{&Host};
   int Version = kFormatVersion;  // format version of the file it came from
 };
