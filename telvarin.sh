@@ -1,22 +1,29 @@
 #!/usr/bin/env bash
 # Telvarin build helper.
-#   ./telvarin.sh run [PROJECT]   install what is missing, build, run a project
-#   ./telvarin.sh test            install what is missing, build, run every test
-#   ./telvarin.sh bench           build and run the benchmarks
-#   ./telvarin.sh build           install what is missing and build only
+#   ./telvarin.sh run [PROJECT]             install what is missing, build, open the application
+#   ./telvarin.sh cli [PROJECT] [OPTIONS]   run a project headless with telvarin-cli
+#   ./telvarin.sh test                      install what is missing, build, run every test
+#   ./telvarin.sh bench                     build and run the benchmarks
+#   ./telvarin.sh fuzz [SECONDS]            build and run every fuzz target SECONDS long (default 600)
+#   ./telvarin.sh build                     install what is missing and build only
+# Paths are taken relative to where the caller stands.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-cd "$here"
 
 build_dir="${TELVARIN_BUILD_DIR:-$here/build}"
 asan_dir="${TELVARIN_ASAN_DIR:-$here/build-asan}"
+fuzz_dir="${TELVARIN_FUZZ_DIR:-$here/build-fuzz}"
 jobs="$(nproc 2>/dev/null || echo 2)"
 
 # Debian packages the build needs (see README, "Dependencies").
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
+  libcli11-dev nlohmann-json3-dev python3
+  qt6-base-dev qt6-svg-dev libgl-dev fonts-liberation2
+  xvfb xauth libxtst-dev
+  clang libclang-rt-dev
 )
 
 install_missing() {
@@ -39,20 +46,115 @@ configure() {
   fi
 }
 
+# Builds quietly; the build's own output is shown only when it fails.
+quiet_build() {
+  local log
+  log="$(mktemp)"
+  if ! cmake --build "$@" >"$log" 2>&1; then
+    tail -n 60 "$log" >&2
+    rm -f "$log"
+    echo "telvarin: the build failed" >&2
+    exit 1
+  fi
+  rm -f "$log"
+}
+
+# build_main [TARGET...]: everything, or only the given targets.
 build_main() {
   configure "$build_dir" -DCMAKE_BUILD_TYPE=Release
-  cmake --build "$build_dir" -j "$jobs"
+  local targets=()
+  for t in "$@"; do targets+=(--target "$t"); done
+  quiet_build "$build_dir" -j "$jobs" "${targets[@]}"
+}
+
+# Runs a test tree: a short summary, and the output of what failed.
+run_tests() {
+  local dir="$1"; shift
+  local log status=0
+  log="$(mktemp)"
+  (cd "$dir" && ctest -j "$jobs" "$@") >"$log" 2>&1 || status=$?
+  grep -E "tests passed|tests failed out of" "$log" | sed "s|^|$(basename "$dir"): |"
+  if [ "$status" -ne 0 ]; then
+    sed -n '/The following tests FAILED/,$p' "$log"
+    (cd "$dir" && ctest --rerun-failed --output-on-failure "$@") 2>&1 | grep -vE "^ *(Start|[0-9]+/[0-9]+ Test) " || true
+  fi
+  rm -f "$log"
+  return "$status"
+}
+
+usage() {
+  echo "usage: $0 {run [PROJECT]|cli [PROJECT] [OPTIONS]|test|bench|fuzz [SECONDS]|build}" >&2
+  echo "  run    build the desktop application and open PROJECT (default examples/counter.prj)" >&2
+  echo "  cli    build telvarin-cli and run PROJECT headless (default examples/ring_oscillator.prj);" >&2
+  echo "         OPTIONS go to 'telvarin-cli run' (see build/cli/telvarin-cli run --help)" >&2
+  echo "  test   build everything and run every test (a summary and the failures)" >&2
+  echo "  bench  build and run the benchmarks" >&2
+  echo "  fuzz   build and run every fuzz target SECONDS long (default 600)" >&2
+  echo "  build  build only" >&2
 }
 
 # A second, smaller configuration: the model and file-format tests under
 # AddressSanitizer and UBSan, where hostile files must not crash anything.
 build_asan() {
   configure "$asan_dir" -DCMAKE_BUILD_TYPE=Debug -DTELVARIN_SANITIZE=ON -DTELVARIN_BENCH=OFF
-  cmake --build "$asan_dir" -j "$jobs" --target telvarin_model_tests
+  quiet_build "$asan_dir" -j "$jobs" --target telvarin_model_tests telvarin_app_model_tests
 }
 
-cmd="${1:-test}"
-[ $# -gt 0 ] && shift
+# The fuzz targets of tests/fuzz, built with clang and libFuzzer in a tree
+# of their own that holds only the model libraries.
+fuzz_targets=(fuzz_project fuzz_macro fuzz_clipboard)
+
+build_fuzz() {
+  if [ ! -f "$fuzz_dir/build.ninja" ]; then
+    CC=clang CXX=clang++ cmake -S "$here" -B "$fuzz_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DTELVARIN_FUZZ=ON >/dev/null
+  fi
+  quiet_build "$fuzz_dir" -j "$jobs" --target "${fuzz_targets[@]}" make_seeds
+}
+
+# Seeds: the examples (the small ones) and generated circuits, written
+# afresh into the given folder (target name as subfolder).
+write_seeds() {
+  local seeds="$1"
+  "$fuzz_dir/tests/fuzz/make_seeds" "$seeds"
+  for f in "$here"/examples/*.prj; do
+    [ "$(stat -c %s "$f")" -le 16384 ] || continue
+    cp "$f" "$seeds/project/"
+    cp "$f" "$seeds/macro/"
+  done
+}
+
+# Runs every target for the given seconds. corpus: where each target keeps
+# the inputs it finds (corpus/TARGET); a finding is left in $fuzz_dir/findings.
+run_fuzz() {
+  local seconds="$1" corpus="$2" failed=0
+  local seeds
+  seeds="$(mktemp -d)"
+  write_seeds "$seeds"
+  mkdir -p "$fuzz_dir/findings"
+  for t in "${fuzz_targets[@]}"; do
+    local kind="${t#fuzz_}"
+    mkdir -p "$corpus/$t"
+    echo "telvarin: fuzzing $t for ${seconds}s"
+    if ! "$fuzz_dir/tests/fuzz/$t" "$corpus/$t" "$seeds/$kind" -max_total_time="$seconds" -max_len=16384 \
+        -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$fuzz_dir/findings/$t-" \
+        >"$fuzz_dir/$t.log" 2>&1; then
+      tail -n 40 "$fuzz_dir/$t.log" >&2
+      failed=1
+    else
+      grep -E "^stat::number_of_executed_units" "$fuzz_dir/$t.log" || true
+    fi
+  done
+  rm -rf "$seeds"
+  return $failed
+}
+
+if [ $# -eq 0 ]; then
+  usage
+  exit 2
+fi
+cmd="$1"
+shift
 case "$cmd" in
   build)
     install_missing
@@ -62,14 +164,49 @@ case "$cmd" in
     install_missing
     build_main
     build_asan
-    (cd "$build_dir" && ctest --output-on-failure -j "$jobs")
-    (cd "$asan_dir" && ctest --output-on-failure -j "$jobs" -L model)
+    status=0
+    run_tests "$build_dir" || status=1
+    run_tests "$asan_dir" -L model || status=1
+    # Each reader fuzzed briefly, in a corpus thrown away afterwards.
+    build_fuzz
+    corpus="$(mktemp -d)"
+    trap 'rm -rf "$corpus"' EXIT
+    run_fuzz "${TELVARIN_FUZZ_SECONDS:-30}" "$corpus" || status=1
+    exit "$status"
+    ;;
+  fuzz)
+    install_missing
+    build_fuzz
+    run_fuzz "${1:-600}" "$fuzz_dir/corpus"
     ;;
   run)
     install_missing
-    build_main
-    project="${1:-$here/examples/ring_oscillator.prj}"
-    "$build_dir/cli/telvarin-cli" run "$project" --steps 1000 --tick-every 50 --probe-all
+    build_main telvarin30
+    project="$here/examples/counter.prj"
+    [ $# -gt 0 ] && project="$(realpath -m "$1")"
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+      echo "telvarin: no display here (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2
+      echo "  Start it on a virtual X server:  xvfb-run -a $build_dir/app/telvarin30 $project" >&2
+      echo "  or run the project headless:     $0 cli $project" >&2
+      exit 2
+    fi
+    exec "$build_dir/app/telvarin30" "$project"
+    ;;
+  cli)
+    install_missing
+    build_main telvarin-cli
+    project="$here/examples/ring_oscillator.prj"
+    if [ $# -gt 0 ] && [ "${1:0:1}" != "-" ]; then
+      project="$1"
+      shift
+    fi
+    # The defaults unless the caller gives their own.
+    args=("$@")
+    has() { local o; for o in "${args[@]}"; do case "$o" in "$1"|"$1"=*) return 0 ;; esac; done; return 1; }
+    has --steps || args+=(--steps 1000)
+    has --tick-every || args+=(--tick-every 50)
+    has --probe || has --probe-all || has --trace || has --vcd || has --expect || args+=(--probe-all)
+    exec "$build_dir/cli/telvarin-cli" run "$project" "${args[@]}"
     ;;
   bench)
     install_missing
@@ -78,8 +215,11 @@ case "$cmd" in
       [ -x "$b" ] && "$b" "$@"
     done
     ;;
+  -h|--help|help)
+    usage
+    ;;
   *)
-    echo "usage: $0 {run [PROJECT]|test|bench|build}" >&2
+    usage
     exit 2
     ;;
 esac

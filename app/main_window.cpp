@@ -19,10 +19,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/dialogs/dialog_host.h"
 #include "app/palette_view.h"
 #include "app/qt_canvas.h"
 #include "app/sheet_view.h"
 #include "core/bauteil.h"
+#include "core/folders.h"
 #include "core/language.h"
 
 namespace telvarin {
@@ -42,7 +44,8 @@ void AppCircuitHost::InvalidateObject(TBauteil* object) {
 
 void AppCircuitHost::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
-MainWindow::MainWindow() : project_(std::make_unique<Project>(&host_)) {
+MainWindow::MainWindow(SettingsLocation where)
+    : where_(std::move(where)), settings_(LoadSettings(where_, false)), project_(std::make_unique<Project>(&host_)) {
   auto* split = new QSplitter(this);
   palette_ = new PaletteView(split);
   sheet_ = new SheetView(split);
@@ -63,6 +66,7 @@ MainWindow::MainWindow() : project_(std::make_unique<Project>(&host_)) {
   status_ = new QLabel(QStringLiteral("Telvarin"), this);
   status_->setMinimumWidth(160);
 
+  InstallDialogHost(this);
   BuildActions();
   BuildMenus();
   BuildToolBars();
@@ -84,7 +88,12 @@ MainWindow::MainWindow() : project_(std::make_unique<Project>(&host_)) {
   slice_.setInterval(0);
   connect(&slice_, &QTimer::timeout, this, &MainWindow::RunSlice);
 
-  resize(1100, 760);
+  project_->Root.ShowGrid = settings_.Grid;
+  gridAct_->setChecked(settings_.Grid);
+  const WindowPlacement& wp = settings_.MainWindow;
+  setGeometry(wp.X, wp.Y, std::max(wp.Width, 400), std::max(wp.Height, 300));
+  if (wp.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
+  RefreshHistoryMenu();
   RefreshTitle();
   RefreshStates();
 }
@@ -212,12 +221,20 @@ void MainWindow::BuildActions() {
 }
 
 void MainWindow::BuildMenus() {
-  QMenu* file = menuBar()->addMenu(T("&Datei", "&File"));
+  QMenu* file = fileMenu_ = menuBar()->addMenu(T("&Datei", "&File"));
   file->addAction(newAct_);
   file->addAction(openAct_);
   file->addAction(saveAct_);
   file->addAction(saveAsAct_);
   file->addSeparator();
+  for (int i = 0; i < 4; ++i) {
+    QAction* a = file->addAction(QString());
+    connect(a, &QAction::triggered, this, [this, i] {
+      if (CloseQuery()) OpenProject(QString::fromStdString(settings_.History[i]));
+    });
+    historyActs_.push_back(a);
+  }
+  historySeparator_ = file->addSeparator();
   file->addAction(quitAct_);
 
   QMenu* edit = menuBar()->addMenu(T("&Bearbeiten", "&Edit"));
@@ -340,6 +357,7 @@ bool MainWindow::OpenProject(const QString& path) {
   project_->Root.SelectAll(false);
   fileName_ = QFileInfo(path).absoluteFilePath();
   modified_ = false;
+  RememberInHistory(fileName_);
   RefreshTitle();
   RefreshStates();
   return true;
@@ -354,8 +372,25 @@ bool MainWindow::SaveProjectAs(const QString& path) {
   }
   fileName_ = QFileInfo(path).absoluteFilePath();
   modified_ = false;
+  RememberInHistory(fileName_);
   RefreshTitle();
   return true;
+}
+
+void MainWindow::RememberInHistory(const QString& path) {
+  if (!path.endsWith(QStringLiteral(".prj"), Qt::CaseInsensitive)) return;
+  settings_.ProjectsFolder = QFileInfo(path).absolutePath().toStdString();
+  Folders().Projects = settings_.ProjectsFolder;
+  if (RecordInHistory(settings_, path.toStdString(), false)) SaveHistory(where_, settings_, false);
+  RefreshHistoryMenu();
+}
+
+void MainWindow::RefreshHistoryMenu() {
+  for (int i = 0; i < 4; ++i) {
+    historyActs_[i]->setText(QString::fromStdString(HistoryCaption(settings_, i)));
+    historyActs_[i]->setVisible(HistoryEntryVisible(settings_, i));
+  }
+  historySeparator_->setVisible(HistoryEntryVisible(settings_, 0));
 }
 
 void MainWindow::Start(const QStringList& arguments) {
@@ -506,6 +541,16 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     e->ignore();
     return;
   }
+  settings_.Grid = gridAct_->isChecked();
+  settings_.MainWindow.Maximized = isMaximized();
+  if (!isMaximized()) {
+    const QRect g = geometry();
+    settings_.MainWindow.X = g.x();
+    settings_.MainWindow.Y = g.y();
+    settings_.MainWindow.Width = g.width();
+    settings_.MainWindow.Height = g.height();
+  }
+  SaveSettings(where_, settings_, false);
   e->accept();
 }
 

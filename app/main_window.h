@@ -12,6 +12,7 @@
 
 #include "project/project_file.h"
 #include "core/runner.h"
+#include "app/model/settings.h"
 #include "core/schaltung.h"
 
 class QAction;
@@ -34,7 +35,7 @@ class AppCircuitHost : public CircuitHost {
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
-  MainWindow();
+  explicit MainWindow(SettingsLocation where);
   ~MainWindow() override;
 
   // First show: a project named on the command line (its parts joined by
@@ -71,7 +72,11 @@ class MainWindow : public QMainWindow {
   void CopyPictureToClipboard();
   void RunSlice();
   void ShowError(const QString& title, const QString& text);
+  void RememberInHistory(const QString& path);
+  void RefreshHistoryMenu();
 
+  SettingsLocation where_;
+  Settings settings_;
   AppCircuitHost host_;
   std::unique_ptr<Project> project_;
   std::unique_ptr<SimulationRunner> runner_;
@@ -118,6 +123,9 @@ class MainWindow : public QMainWindow {
   QAction* zoomModeAct_ = nullptr;
   QActionGroup* modes_ = nullptr;
   QMenu* contextMenu_ = nullptr;
+  QMenu* fileMenu_ = nullptr;
+  QAction* historySeparator_ = nullptr;
+  std::vector<QAction*> historyActs_;
 };
 
 }  // namespace telvarin

@@ -63,7 +63,13 @@ class PaletteSurface : public QWidget {
     QtCanvas canvas(painter);
     view_.model_.Paint(canvas, isEnabled(), PalettePixelsToUnits(height()) + 1);
   }
-  void mousePressEvent(QMouseEvent* e) override {
+  // A click counts when the button comes up over the palette: the placed
+  // object then hangs at the mouse until the next release on the sheet.
+  void mousePressEvent(QMouseEvent* e) override { pressed_ = e->button(); }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    const bool same = e->button() == pressed_;
+    pressed_ = Qt::NoButton;
+    if (!same || !rect().contains(e->position().toPoint())) return;
     if (e->button() != Qt::LeftButton && e->button() != Qt::RightButton) return;
     const QPoint p = e->position().toPoint();
     view_.Clicked(Point{PalettePixelsToUnits(p.x()), PalettePixelsToUnits(p.y())}, e->button() == Qt::RightButton,
@@ -72,6 +78,7 @@ class PaletteSurface : public QWidget {
 
  private:
   PaletteView& view_;
+  Qt::MouseButton pressed_ = Qt::NoButton;
 };
 
 PaletteView::PaletteView(QWidget* parent) : QWidget(parent) {
@@ -281,6 +288,13 @@ bool PaletteView::eventFilter(QObject* watched, QEvent* event) {
 void PaletteView::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::EnabledChange) surface_->update();  // silver while a circuit runs
+}
+
+QPoint PaletteView::ItemGlobalCentre(int index) const {
+  if (index < 0 || index >= static_cast<int>(model_.ItemBottoms.size())) return {};
+  const int32_t top = index == 0 ? 0 : model_.ItemBottoms[index - 1];
+  const int32_t mid = (top + model_.ItemBottoms[index]) / 2;
+  return surface_->mapToGlobal(QPoint(surface_->width() / 2, PaletteUnitsToPixels(mid)));
 }
 
 }  // namespace telvarin

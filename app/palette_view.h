@@ -35,6 +35,10 @@ class PaletteView : public QWidget {
   // Skipped files are also shown in a message box (tests turn it off).
   void SetShowMessageBoxes(bool on) { showMessageBoxes_ = on; }
 
+  // Where item `index` is shown, in global screen coordinates (the middle of
+  // its slot); for tests that click the palette as a person would.
+  QPoint ItemGlobalCentre(int index) const;
+
   // The library menu as the button and a right click show it.
   QMenu* LibraryMenu() const { return menu_; }
 

@@ -42,6 +42,15 @@ void FormulaLiteral(benchmark::State& state) {
 }
 BENCHMARK(FormulaLiteral);
 
+// The dearest evaluation a project can ask for: a sum of ones as long as the
+// evaluators take, left to the literal one every step.
+void FormulaLiteralAtLengthLimit(benchmark::State& state) {
+  std::string f = "1";
+  while (SubstitutedLength(f + "+1", 0) <= kMaxFormulaText) f += "+1";
+  for (auto _ : state) benchmark::DoNotOptimize(EvaluateFormulaLiterally(f, nullptr, 0));
+}
+BENCHMARK(FormulaLiteralAtLengthLimit)->Unit(benchmark::kMillisecond);
+
 // The block in a circuit: four fixed values into the formula, one step per
 // iteration (the fixed values do nothing per step).
 void FormulaBlockStep(benchmark::State& state) {

@@ -1,5 +1,7 @@
 // The "info" listing: the objects of a circuit in drawing order, macros
-// with their inner circuits nested.
+// with their inner circuits nested; for each component its display name,
+// its pins with labels, what drives each input and what each output drives,
+// and its settings.
 #pragma once
 
 #include <string>
@@ -8,7 +10,8 @@
 
 namespace telvarin::cli {
 
-std::string InfoText(const TPlatine& root);
-std::string InfoJson(const TPlatine& root);
+// Both prepare the circuit's nets (no run).
+std::string InfoText(TPlatine& root);
+std::string InfoJson(TPlatine& root);
 
 }  // namespace telvarin::cli

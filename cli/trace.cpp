@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 
 namespace telvarin::cli {
 
@@ -19,14 +20,12 @@ void CsvTrace::Row(uint64_t step) {
 
 std::string VcdName(const std::string& ref) {
   std::string s;
-  for (const char c : ref) {
-    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-    s += plain ? c : '_';
-  }
-  return s;
+  for (const char c : ref) s += (c > ' ' && c < 0x7F) ? c : '_';
+  return s.empty() ? "_" : s;
 }
 
 namespace {
+
 // Short identifier codes from the printable range '!'..'~'.
 std::string Code(size_t n) {
   std::string s;
@@ -36,18 +35,44 @@ std::string Code(size_t n) {
   } while (n > 0);
   return s;
 }
+
+// The probes grouped by macro level, for the scope tree of the header.
+struct Scope {
+  std::vector<size_t> Vars;
+  std::vector<std::pair<std::string, Scope>> Children;
+  Scope& Child(const std::string& name) {
+    for (auto& [n, s] : Children)
+      if (n == name) return s;
+    Children.emplace_back(name, Scope{});
+    return Children.back().second;
+  }
+};
+
 }  // namespace
 
 VcdTrace::VcdTrace(std::FILE* f, const std::vector<Probe>& probes) : f_(f), probes_(probes) {
-  std::fputs("$version telvarin-cli $end\n$timescale 1 us $end\n$scope module circuit $end\n", f_);
+  Scope top;
+  std::vector<std::string> leaf(probes_.size());
   for (size_t i = 0; i < probes_.size(); ++i) {
     ids_.push_back(Code(i));
-    if (probes_[i].IsLogic())
-      std::fprintf(f_, "$var wire 1 %s %s $end\n", ids_[i].c_str(), VcdName(probes_[i].Ref).c_str());
-    else
-      std::fprintf(f_, "$var real 64 %s %s $end\n", ids_[i].c_str(), VcdName(probes_[i].Ref).c_str());
+    Scope* s = &top;
+    std::string ref = probes_[i].Ref;
+    for (size_t slash; (slash = ref.find('/')) != std::string::npos; ref.erase(0, slash + 1))
+      s = &s->Child(ref.substr(0, slash));
+    s->Vars.push_back(i);
+    leaf[i] = ref;
   }
-  std::fputs("$upscope $end\n$enddefinitions $end\n", f_);
+  std::fputs("$version telvarin-cli $end\n$timescale 1 us $end\n", f_);
+  auto write = [&](auto& self, const std::string& name, const Scope& s) -> void {
+    std::fprintf(f_, "$scope module %s $end\n", VcdName(name).c_str());
+    for (const size_t i : s.Vars)
+      std::fprintf(f_, probes_[i].IsLogic() ? "$var wire 1 %s %s $end\n" : "$var real 64 %s %s $end\n",
+                   ids_[i].c_str(), VcdName(leaf[i]).c_str());
+    for (const auto& [n, c] : s.Children) self(self, n, c);
+    std::fputs("$upscope $end\n", f_);
+  };
+  write(write, "circuit", top);
+  std::fputs("$enddefinitions $end\n", f_);
   last_.assign(probes_.size(), 0);
 }
 
@@ -66,6 +91,7 @@ void VcdTrace::Sample(uint64_t step) {
     for (size_t i = 0; i < probes_.size(); ++i) Emit(i);
     std::fputs("$end\n", f_);
     first_ = false;
+    stamped_ = step;
     return;
   }
   bool stamped = false;
@@ -76,8 +102,15 @@ void VcdTrace::Sample(uint64_t step) {
     if (!changed) continue;
     if (!stamped) std::fprintf(f_, "#%llu\n", static_cast<unsigned long long>(step));
     stamped = true;
+    stamped_ = step;
     Emit(i);
   }
+}
+
+void VcdTrace::End(uint64_t step) {
+  if (first_) Sample(step);
+  if (step > stamped_) std::fprintf(f_, "#%llu\n", static_cast<unsigned long long>(step));
+  stamped_ = step;
 }
 
 }  // namespace telvarin::cli

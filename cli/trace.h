@@ -1,4 +1,5 @@
-// Per-step traces of the probes: CSV rows and a Value Change Dump.
+// Per-step traces of the probes: CSV rows and a Value Change Dump. Both are
+// sampled at the same steps, so they agree row for row.
 #pragma once
 
 #include <cstdio>
@@ -20,11 +21,14 @@ class CsvTrace {
 };
 
 // Logic outputs become 1-bit wires, the others reals; one time unit per
-// step; only changes are written.
+// step; only changes are written. One scope per macro level, named as in
+// the probe REFs ("RING:1"), the variables named as the REF's last part.
 class VcdTrace {
  public:
   VcdTrace(std::FILE* f, const std::vector<Probe>& probes);
   void Sample(uint64_t step);
+  // The final time, so that viewers show the whole run.
+  void End(uint64_t step);
 
  private:
   void Emit(size_t i);
@@ -33,9 +37,10 @@ class VcdTrace {
   std::vector<std::string> ids_;
   std::vector<Value> last_;
   bool first_ = true;
+  uint64_t stamped_ = 0;
 };
 
-// "UHR:1/CNT1.2" as a plain identifier: UHR_1_CNT1_2.
+// A REF part as a VCD name: printable ASCII without blanks.
 std::string VcdName(const std::string& ref);
 
 }  // namespace telvarin::cli

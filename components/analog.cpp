@@ -1,5 +1,6 @@
 #include "components/analog.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "components/gates.h"
@@ -16,6 +17,11 @@ Value FestwertDlgOk(std::string_view text) {
   return v;
 }
 
+void ValueEntryDialog::Describe(DialogForm& form) {
+  form.Caption = Caption;
+  form.Edit({}, {}, Text).Focus = true;
+}
+
 // ---- arithmetic ------------------------------------------------------------------
 
 TArithmeticBlock::TArithmeticBlock() {
@@ -24,8 +30,10 @@ TArithmeticBlock::TArithmeticBlock() {
   HasPropertiesDialog = true;
 }
 
-bool TArithmeticBlock::AcceptsPinCounts(int32_t inputs, int32_t outputs) const {
-  return inputs >= 2 && inputs <= 16 && outputs == 1;
+// The calculation starts from input 0 and loops over the others; without
+// any input, the dialog's least count.
+PinCounts TArithmeticBlock::RunnablePinCounts(PinCounts stored) const {
+  return {stored.Inputs >= 1 ? stored.Inputs : 2, 1};
 }
 
 void TArithmeticBlock::NameInputs() {
@@ -38,8 +46,9 @@ void TArithmeticBlock::EditProperties() {
   DialogHost* host = GetDialogHost();
   if (!host) return;
   InputCountDialog dlg;
+  dlg.ComponentHelp = HelpContext;
   dlg.Inputs = InputCount;
-  if (host->Execute(dlg) && dlg.Inputs >= 2 && dlg.Inputs <= 16) SetInputCount(dlg.Inputs);
+  if (host->Execute(dlg) && dlg.Accepted()) SetInputCount(dlg.Accepted());
 }
 
 template <ArithmeticOp Op>
@@ -55,9 +64,9 @@ void TArithmetic<Op>::Calculate() {
       a *= e;
     } else {
       if (e == 0) {
-        // The remaining divisors are not used; the sign is the dividend's
-        // (a negative dividend gives -1e12, not +1e12).
-        a = a < 0 ? -kDivisionByZero : kDivisionByZero;
+        // The remaining divisors are not used; 1e12 whatever the sign of
+        // the dividend, as stored projects expect.
+        a = kDivisionByZero;
         break;
       }
       a /= e;
@@ -204,6 +213,7 @@ void TValueSetting::EditProperties() {
   DialogHost* host = GetDialogHost();
   if (!host) return;
   ValueEntryDialog dlg;
+  dlg.ComponentHelp = HelpContext;
   dlg.Caption = DialogCaption();
   dlg.Text = ValueToText(Setting);
   if (host->Execute(dlg)) Setting = FestwertDlgOk(dlg.Text);
@@ -220,7 +230,7 @@ TBTTrigger::TBTTrigger() {
 
 void TBTTrigger::NameInputs() { SetPinLabels(InputPins, {"E"}); }
 void TBTTrigger::NameOutputs() { SetPinLabels(OutputPins, {"A"}); }
-std::string TBTTrigger::DialogCaption() const { return Tr("Triggergrenze", "Treshold"); }
+Text2 TBTTrigger::DialogCaption() const { return {"Triggergrenze", "Treshold"}; }
 
 TBTFest::TBTFest() {
   SetOutputCount(1);
@@ -231,7 +241,7 @@ TBTFest::TBTFest() {
 }
 
 void TBTFest::NameOutputs() { SetPinLabels(OutputPins, {""}); }
-std::string TBTFest::DialogCaption() const { return Tr("Festwert", "Fixed value"); }
+Text2 TBTFest::DialogCaption() const { return {"Festwert", "Fixed value"}; }
 
 // ---- sample-and-hold and relays -------------------------------------------------
 
@@ -300,8 +310,10 @@ int32_t SelectBits(int32_t channels) {
   }
 }
 
-bool TAnalogMuxBase::AcceptsPinCounts(int32_t inputs, int32_t outputs) const {
-  return ChannelsFor(inputs, outputs) != 0;
+// Only the four widths exist; other counts give the width of a new block.
+PinCounts TAnalogMuxBase::RunnablePinCounts(PinCounts stored) const {
+  if (ChannelsFor(stored.Inputs, stored.Outputs) != 0) return stored;
+  return {InputCount, OutputCount};
 }
 
 void TAnalogMuxBase::SetChannels(int32_t channels) {
@@ -316,8 +328,7 @@ void TAnalogMuxBase::EditProperties() {
   if (!host) return;
   ChannelDialog dlg;
   dlg.Channels = Channels();
-  if (!host->Execute(dlg)) return;
-  if (dlg.Channels == 2 || dlg.Channels == 4 || dlg.Channels == 8 || dlg.Channels == 16) SetChannels(dlg.Channels);
+  if (host->Execute(dlg) && dlg.Accepted()) SetChannels(dlg.Accepted());
 }
 
 int32_t TAnalogMuxBase::Selection(int32_t first) const {

@@ -13,8 +13,9 @@ namespace telvarin {
 // The value entry dialog of the fixed value and the trigger.
 struct ValueEntryDialog : DialogModel {
   std::string_view DialogClass() const override { return "TFestwertDlg"; }
-  std::string Caption;  // "Festwert" / "Fixed value", or "Triggergrenze" / "Treshold"
-  std::string Text;     // the value as number text
+  void Describe(DialogForm& form) override;
+  Text2 Caption;     // "Festwert" / "Fixed value", or "Triggergrenze" / "Treshold"
+  std::string Text;  // the value as number text
 };
 
 // What OK stores for the entered text: its value, or what the conversion
@@ -32,7 +33,7 @@ inline constexpr Value kDivisionByZero = 1e12L;
 class TArithmeticBlock : public TGrundBT {
  public:
   TArithmeticBlock();
-  bool AcceptsPinCounts(int32_t inputs, int32_t outputs) const override;
+  PinCounts RunnablePinCounts(PinCounts stored) const override;
   bool OutputIsAnalog(int32_t) const override { return true; }
   void NameInputs() override;
   void NameOutputs() override;
@@ -118,7 +119,7 @@ class TValueSetting : public TGrundBT {
   Value Setting = 0;
 
  protected:
-  virtual std::string DialogCaption() const = 0;
+  virtual Text2 DialogCaption() const = 0;
 };
 
 class TBTTrigger : public TValueSetting {
@@ -132,7 +133,7 @@ class TBTTrigger : public TValueSetting {
   void ResetState() override { SetOutput(0, false); }
 
  protected:
-  std::string DialogCaption() const override;
+  Text2 DialogCaption() const override;
 };
 
 class TBTFest : public TValueSetting {
@@ -146,7 +147,7 @@ class TBTFest : public TValueSetting {
   void ResetState() override { SetAnalogOutput(0, Setting); }
 
  protected:
-  std::string DialogCaption() const override;
+  Text2 DialogCaption() const override;
 };
 
 // ---- sample-and-hold, relays ------------------------------------------------------
@@ -197,7 +198,7 @@ int32_t SelectBits(int32_t channels);
 // dialog rebuilds the pins.
 class TAnalogMuxBase : public TGrundBT {
  public:
-  bool AcceptsPinCounts(int32_t inputs, int32_t outputs) const override;
+  PinCounts RunnablePinCounts(PinCounts stored) const override;
   bool OutputIsAnalog(int32_t) const override { return true; }
   void EditProperties() override;
   int32_t Channels() const { return ChannelsFor(InputCount, OutputCount); }

@@ -81,8 +81,9 @@ void TBTDLL::Paint(Canvas& canvas) {
   canvas.Text(Point{(BodyRect.Left + BodyRect.Right - w) / 2, BodyRect.Top + 10}, name);
 }
 
-bool TBTDLL::AcceptsPinCounts(int32_t inputs, int32_t outputs) const {
-  return inputs <= UserLibrary::kChannels && outputs <= UserLibrary::kChannels;
+PinCounts TBTDLL::RunnablePinCounts(PinCounts stored) const {
+  // At most the 101 channels of the library's arrays.
+  return {std::clamp(stored.Inputs, 0, UserLibrary::kChannels), std::clamp(stored.Outputs, 0, UserLibrary::kChannels)};
 }
 
 void TBTDLL::SaveData(TWriter& w) const {

@@ -86,7 +86,7 @@ class TBTDLL : public TGrundBT {
   void Paint(Canvas& canvas) override;
   void SaveData(TWriter& w) const override;
   void LoadData(TReader& r, int version) override;
-  bool AcceptsPinCounts(int32_t inputs, int32_t outputs) const override;
+  PinCounts RunnablePinCounts(PinCounts stored) const override;
   bool OutputIsAnalog(int32_t) const override { return true; }
   void NameInputs() override;
   void NameOutputs() override;

@@ -20,6 +20,25 @@ double Seconds(int64_t counts) {
 
 // ---- dialogs ----------------------------------------------------------------------
 
+void TaktDialog::Describe(DialogForm& form) {
+  form.Caption = {"Taktgeber", "Pulse generator"};
+  form.Spin({"Periodendauer", "Interval"}, {}, HalfPeriod, 1, 9999, "* 100 ms");
+}
+
+void HiTaktDialog::Describe(DialogForm& form) {
+  form.Caption = {"Taktgeber", "Pulse generator"};
+  form.Spin({"Frequenz", "Frequency"}, {}, Frequency, 1, 1000, "Hz");
+}
+
+void RandomDialog::Describe(DialogForm& form) {
+  form.Caption = {"Zufallsgenerator", "Random"};
+  const Text2 group{"Einstellungen", "Output"};
+  form.Spin(group, {"Der Zufallswert soll schwanken von:", "Range from:"}, Von, -999999, 999999);
+  form.Spin(group, {"bis:", "to:"}, Bis, -999999, 999999);
+  form.Radio(group, Digital, {"&Digitaler Ausgang (binär)", "Digital output (High/Low)"},
+             {"&Analoger Ausgang (Fließkomma)", "Analogue output (float)"});
+}
+
 int32_t TaktDlgOk(int32_t halfPeriod) { return std::clamp(halfPeriod, 1, 9999); }
 int32_t HiTaktDlgOk(int32_t frequency) { return std::clamp(frequency, 1, 1000); }
 
@@ -276,10 +295,11 @@ TBTRandom::TBTRandom() {
   HasPropertiesDialog = true;
 }
 
-bool TBTRandom::AcceptsPinCounts(int32_t inputs, int32_t outputs) const {
-  // The mode and the bounds that decide the count follow the pin record;
-  // LoadData checks the count against them.
-  return inputs == 0 && outputs >= 1 && outputs <= RandomBits(INT32_MAX);
+// Any count of 1 to 31 outputs runs in either mode (analog writes output 0,
+// digital one bit of the 32-bit value per output), also when it does not
+// match the bounds: the dialog sets it again on OK.
+PinCounts TBTRandom::RunnablePinCounts(PinCounts stored) const {
+  return {0, std::clamp(stored.Outputs, 1, RandomBits(INT32_MAX))};
 }
 
 void TBTRandom::NameOutputs() {
@@ -303,7 +323,6 @@ void TBTRandom::LoadData(TReader& r, int version) {
   Digital = r.ReadBoolean();
   Von = r.ReadInteger();
   Bis = r.ReadInteger();
-  if (OutputCount != (Digital ? RandomBits(Bis) : 1)) throw StreamError(kErrInvalidValue);
   NameOutputs();
 }
 

@@ -17,18 +17,21 @@ namespace telvarin {
 struct TaktDialog : DialogModel {
   std::string_view DialogClass() const override { return "TTakt_Dlg"; }
   int HelpTopic() const override { return 18270; }
+  void Describe(DialogForm& form) override;
   int32_t HalfPeriod = 1;  // ticks of 50 ms: the period is this many 100 ms
 };
 
 struct HiTaktDialog : DialogModel {
   std::string_view DialogClass() const override { return "THiTaktDlg"; }
   int HelpTopic() const override { return 18275; }
+  void Describe(DialogForm& form) override;
   int32_t Frequency = 1000;  // Hz
 };
 
 struct RandomDialog : DialogModel {
   std::string_view DialogClass() const override { return "TRandomDlg"; }
   int HelpTopic() const override { return 18545; }
+  void Describe(DialogForm& form) override;
   int32_t Von = 0;
   int32_t Bis = 1;
   bool Digital = false;
@@ -179,7 +182,7 @@ class TBTRandom : public TGrundBT {
   void Paint(Canvas& canvas) override;
   void SaveData(TWriter& w) const override;
   void LoadData(TReader& r, int version) override;
-  bool AcceptsPinCounts(int32_t inputs, int32_t outputs) const override;
+  PinCounts RunnablePinCounts(PinCounts stored) const override;
   bool OutputIsAnalog(int32_t) const override { return !Digital; }
   void NameOutputs() override;
   void Calculate() override;

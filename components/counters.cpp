@@ -62,14 +62,13 @@ void TCounter::NameOutputs() {
   NameBits(OutputPins, 1, Width);
 }
 
-// The previous clock level goes back to that of a new component: kept from
-// the last run, a clock that ended high and starts low would count once
-// before any real edge. The same holds for the registers below.
+// The previous clock level is kept: a run starts with the level the last one
+// ended with (a new or loaded counter with 0). The same holds for the
+// registers below.
 void TCounter::ResetState() {
   AllOutputsLow(*this);
   Count = 0;
   Carry = false;
-  PrevClock = false;
 }
 
 template <int W, int32_t Max, bool Load>
@@ -152,7 +151,6 @@ void TRegister::ResetState() {
   AllOutputsLow(*this);
   Word = 0;
   MasterWord = 0;
-  PrevClock = false;
 }
 
 template <int W, bool Edge>
@@ -223,7 +221,6 @@ void TShiftRegister::ResetState() {
   Word = 0;
   LatchedLeft = LatchedRight = false;
   LatchedParallel = 0;
-  PrevClock = false;
 }
 
 template <int W, bool Load>

@@ -252,8 +252,8 @@ void TBTMesswertRecorder::Paint(Canvas& canvas) {
   DrawBodyMark(canvas, *this, Tr("MWR", "REC"), 36, 38, 32);
 }
 
-bool TBTMesswertRecorder::AcceptsPinCounts(int32_t inputs, int32_t outputs) const {
-  return outputs == 0 && inputs >= 3 && inputs <= kMaxChannels + 2;
+PinCounts TBTMesswertRecorder::RunnablePinCounts(PinCounts stored) const {
+  return {std::clamp(stored.Inputs, 3, kMaxChannels + 2), 0};
 }
 
 void TBTMesswertRecorder::SaveData(TWriter& w) const {
@@ -392,8 +392,9 @@ void TBTSampler::Paint(Canvas& canvas) {
   DrawBodyMark(canvas, *this, "SMP", 36, 38, 32);
 }
 
-bool TBTSampler::AcceptsPinCounts(int32_t inputs, int32_t outputs) const {
-  return inputs == outputs && inputs >= 3 && inputs <= kMaxChannels + 2;
+PinCounts TBTSampler::RunnablePinCounts(PinCounts stored) const {
+  const int32_t n = std::clamp(stored.Inputs, 3, kMaxChannels + 2);
+  return {n, n};
 }
 
 void TBTSampler::SaveData(TWriter& w) const {

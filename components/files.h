@@ -125,7 +125,7 @@ class TBTMesswertRecorder : public TGrundBT {
   void Paint(Canvas& canvas) override;
   void SaveData(TWriter& w) const override;
   void LoadData(TReader& r, int version) override;
-  bool AcceptsPinCounts(int32_t inputs, int32_t outputs) const override;
+  PinCounts RunnablePinCounts(PinCounts stored) const override;
   void ResetState() override;
   void Calculate() override;
   // Nothing to do: every line is written and closed as it comes, and the
@@ -161,7 +161,7 @@ class TBTSampler : public TGrundBT {
   void Paint(Canvas& canvas) override;
   void SaveData(TWriter& w) const override;
   void LoadData(TReader& r, int version) override;
-  bool AcceptsPinCounts(int32_t inputs, int32_t outputs) const override;
+  PinCounts RunnablePinCounts(PinCounts stored) const override;
   bool OutputIsAnalog(int32_t i) const override { return i < Channels; }
   void ResetState() override { previousRun_ = false; }
   void Calculate() override;

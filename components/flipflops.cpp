@@ -1,24 +1,13 @@
 #include "components/flipflops.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 #include "core/language.h"
 #include "core/registry.h"
 
 namespace telvarin {
-
-namespace {
-
-// A stored setting outside its range would stall or overrun the component,
-// so the file is refused like one with impossible pin counts.
-int32_t ReadSetting(TReader& r, int32_t min, int32_t max) {
-  const int32_t v = r.ReadInteger();
-  if (v < min || v > max) throw StreamError(kErrInvalidValue);
-  return v;
-}
-
-}  // namespace
 
 // ---- flip-flops --------------------------------------------------------------
 
@@ -95,12 +84,10 @@ void TEdgeFlipFlop::Calculate() {
   PrevClock = clock;
 }
 
-// The previous clock level goes back to that of a new component: kept from
-// the last run, a clock that ended high and starts low would be a falling
-// edge in the first cycle.
+// The previous clock level is kept: a run starts with the level the last one
+// ended with (a new or loaded flip-flop with 0).
 void TEdgeFlipFlop::ResetState() {
   State = true;
-  PrevClock = false;
   Show(true);
 }
 
@@ -182,12 +169,22 @@ int32_t SpinValue(std::string_view text, int32_t min, int32_t max) {
   return static_cast<int32_t>(v);
 }
 
-const char* MonoDialog::TimeGroup() { return Tr("Zeitkonstante", "Time"); }
-const char* OnOffDelayDialog::Caption() { return Tr("Schaltverzögerung", "Switch delay"); }
-const char* OnOffDelayDialog::OnGroup() { return Tr("Einschaltverzögerung", "On delay"); }
-const char* OnOffDelayDialog::OffGroup() { return Tr("Ausschaltverzögerung", "Off delay"); }
-const char* DelayDialog::Caption() { return Tr("Verzögerung", "Delay"); }
-const char* DelayDialog::CyclesGroup() { return Tr("Systemtakte", "System clocks"); }
+void MonoDialog::Describe(DialogForm& form) {
+  form.Caption = "Monoflop";
+  form.Spin({"Zeitkonstante", "Time"}, {}, Time, 1, 9999, "* 50 ms");
+}
+
+void OnOffDelayDialog::Describe(DialogForm& form) {
+  form.Caption = {"Schaltverzögerung", "Switch delay"};
+  form.Spin({"Einschaltverzögerung", "On delay"}, {}, OnDelay, 0, 9999, "* 50 ms");
+  form.Spin({"Ausschaltverzögerung", "Off delay"}, {}, OffDelay, 0, 9999, "* 50 ms");
+}
+
+void DelayDialog::Describe(DialogForm& form) {
+  form.Caption = {"Verzögerung", "Delay"};
+  form.StaysOnTop = true;
+  form.Spin({"Systemtakte", "System clocks"}, {}, Cycles, 1, 10);
+}
 
 // ---- monoflop ----------------------------------------------------------------
 
@@ -211,7 +208,9 @@ void TBTMonoFlop::SaveData(TWriter& w) const {
 
 void TBTMonoFlop::LoadData(TReader& r, int version) {
   TGrundBT::LoadData(r, version);
-  Time = ReadSetting(r, kMinTime, kMaxTime);
+  // A time beyond the dialog's range is just a long pulse; below 1 tick the
+  // counter would never meet it.
+  Time = r.Warnings().Clamped(r.ReadInteger(), kMinTime, INT32_MAX, Tr("Zeitkonstante", "Time"));
 }
 
 void TBTMonoFlop::EditProperties() {
@@ -249,12 +248,9 @@ void TBTMonoFlop::TimerTick() {
   }
 }
 
-// The previous trigger level starts low, as in a new component: kept from
-// the last run, a trigger that ended high and starts low would fire a pulse.
-void TBTMonoFlop::ResetState() {
-  Idle();
-  PrevTrigger = false;
-}
+// The previous trigger level carries over from the last run, as the clock
+// levels of the flip-flops do.
+void TBTMonoFlop::ResetState() { Idle(); }
 
 // ---- on/off delay ------------------------------------------------------------
 
@@ -279,8 +275,9 @@ void TBTOnOffDelay::SaveData(TWriter& w) const {
 
 void TBTOnOffDelay::LoadData(TReader& r, int version) {
   TGrundBT::LoadData(r, version);
-  OnDelay = ReadSetting(r, 0, kMaxDelay);
-  OffDelay = ReadSetting(r, 0, kMaxDelay);
+  // Long delays run as stored; a negative one would never be met.
+  OnDelay = r.Warnings().Clamped(r.ReadInteger(), 0, INT32_MAX, Tr("Einschaltverzögerung", "On delay"));
+  OffDelay = r.Warnings().Clamped(r.ReadInteger(), 0, INT32_MAX, Tr("Ausschaltverzögerung", "Off delay"));
 }
 
 void TBTOnOffDelay::EditProperties() {
@@ -348,7 +345,8 @@ void TBTVerzoegerung::SaveData(TWriter& w) const {
 
 void TBTVerzoegerung::LoadData(TReader& r, int version) {
   TGrundBT::LoadData(r, version);
-  Cycles = ReadSetting(r, 1, kMaxCycles);
+  // The ring holds ten cycles.
+  Cycles = r.Warnings().Clamped(r.ReadInteger(), 1, kMaxCycles, Tr("Systemtakte", "System clocks"));
 }
 
 void TBTVerzoegerung::EditProperties() {

@@ -118,9 +118,7 @@ int32_t SpinValue(std::string_view text, int32_t min, int32_t max);
 struct MonoDialog : DialogModel {
   std::string_view DialogClass() const override { return "TMono_Dlg"; }
   int HelpTopic() const override { return 18280; }
-  static const char* Caption() { return "Monoflop"; }
-  static const char* TimeGroup();
-  static const char* Unit() { return "* 50 ms"; }
+  void Describe(DialogForm& form) override;
 
   std::string Time = "1";  // the spin field's text
   int32_t TimeTicks() const { return SpinValue(Time, 1, 9999); }
@@ -130,10 +128,7 @@ struct MonoDialog : DialogModel {
 struct OnOffDelayDialog : DialogModel {
   std::string_view DialogClass() const override { return "TOnOffDelay_Dlg"; }
   int HelpTopic() const override { return 18295; }
-  static const char* Caption();
-  static const char* OnGroup();
-  static const char* OffGroup();
-  static const char* Unit() { return "* 50 ms"; }
+  void Describe(DialogForm& form) override;
 
   std::string OnDelay = "0";
   std::string OffDelay = "0";
@@ -145,9 +140,7 @@ struct OnOffDelayDialog : DialogModel {
 struct DelayDialog : DialogModel {
   std::string_view DialogClass() const override { return "TVerzDlg"; }
   int HelpTopic() const override { return 18535; }
-  static const char* Caption();
-  static const char* CyclesGroup();
-  static constexpr bool kStaysOnTop = true;
+  void Describe(DialogForm& form) override;
 
   std::string Cycles = "1";
   int32_t CycleCount() const { return SpinValue(Cycles, 1, 10); }

@@ -477,6 +477,7 @@ double RoundToNumberText(long double v) {
 }
 
 std::string EvaluateFormulaText(std::string_view text) {
+  if (text.size() > kMaxFormulaText) return kFehlerUnauswertbar;
   std::string p(text);
   // Blanks go first: the number text of a positive input begins with one,
   // and a blank in front of a sign would end an operand scan early.
@@ -517,7 +518,15 @@ double EvaluateFormulaLiterally(std::string_view formula, const Value* inputs, i
   if (formula.empty()) return 0;
   std::string text;
   if (!SubstituteInputs(formula, inputs, n, text)) return 0;
+  if (text.size() > kMaxFormulaText) return 0;
   return FormelBerechnung(text);
+}
+
+std::size_t SubstitutedLength(std::string_view formula, int32_t n) {
+  const std::vector<Value> zeros(static_cast<std::size_t>(std::max(n, 0)), 0);
+  std::string text;
+  SubstituteInputs(formula, zeros.data(), n, text);
+  return text.size();
 }
 
 // ---- the compiled form ---------------------------------------------------------
@@ -1185,6 +1194,8 @@ CompiledFormula& CompiledFormula::operator=(CompiledFormula&&) noexcept = defaul
 bool CompiledFormula::Compile(std::string_view formula, int32_t n) {
   compiled_ = false;
   engine_.reset();
+  // Too long for the literal evaluator is an error for both.
+  if (SubstitutedLength(formula, n) > kMaxFormulaText) return false;
   std::vector<Token> program;
   std::vector<double> numbers;
   if (!Tokenise(MarkInputs(formula, n), program, numbers)) return false;
@@ -1218,6 +1229,7 @@ double CompiledFormula::Evaluate(const Value* inputs) {
 void FormulaEvaluator::Set(std::string_view formula, int32_t n) {
   formula_ = std::string(formula);  // a copy first: formula may view formula_ itself
   n_ = n;
+  tooLong_ = SubstitutedLength(formula_, n_) > kMaxFormulaText;
   compiled_.Compile(formula_, n_);
 }
 

@@ -33,6 +33,16 @@ inline constexpr const char* kFehlerUeberlauf = "FEHLER: Überlauf";
 // formula takes far more steps than its length allows).
 inline constexpr const char* kFehlerUnauswertbar = "FEHLER: Formel nicht auswertbar";
 
+// The longest text, with the inputs written in, that either evaluator takes;
+// a longer one is an error (output 0). The literal rewriting costs about the
+// square of the length in every step, so a project file could otherwise
+// stall the run; at this length one evaluation stays within milliseconds.
+inline constexpr std::size_t kMaxFormulaText = 2048;
+
+// The length of the formula with the inputs written in. Every input's number
+// text has 23 characters, so it does not depend on the values.
+std::size_t SubstitutedLength(std::string_view formula, int32_t n);
+
 // The number text: 23 characters, a sign (blank or "-"), one digit, ".",
 // 14 digits, "E", the exponent's sign and four digits. Empty when v is not
 // finite.
@@ -92,12 +102,14 @@ class FormulaEvaluator {
   const std::string& Formula() const { return formula_; }
   bool Compiled() const { return compiled_.Compiled(); }
   double Evaluate(const Value* inputs) {
-    return compiled_.Compiled() ? compiled_.Evaluate(inputs) : EvaluateFormulaLiterally(formula_, inputs, n_);
+    if (compiled_.Compiled()) return compiled_.Evaluate(inputs);
+    return tooLong_ ? 0 : EvaluateFormulaLiterally(formula_, inputs, n_);
   }
 
  private:
   std::string formula_;
   int32_t n_ = 0;
+  bool tooLong_ = false;  // beyond kMaxFormulaText: 0 without substituting every step
   CompiledFormula compiled_;
 };
 

@@ -12,6 +12,14 @@ std::string FormelDlgCaption(int32_t inputs) {
          ")";
 }
 
+void FormulaDialog::Describe(DialogForm& form) {
+  form.Caption = {"Formeleingabe", "Formula"};
+  form.Spin({"Eingänge", "Inputs"}, {}, Inputs, 1, 16);
+  DialogField& f = form.Edit({"Formel", "Formula"}, {}, Formula);
+  f.TitleFollows = &Inputs;
+  f.TitleOf = FormelDlgCaption;
+}
+
 FormulaSettings FormelDlgOk(int32_t inputs, std::string_view text) {
   FormulaSettings s{std::clamp(inputs, 1, 16), std::string(text)};
   for (char& c : s.Formula) {
@@ -30,9 +38,8 @@ TBTFormel::TBTFormel() {
   HasPropertiesDialog = true;
 }
 
-bool TBTFormel::AcceptsPinCounts(int32_t inputs, int32_t outputs) const {
-  return inputs >= 1 && inputs <= 16 && outputs == 1;
-}
+// The evaluator takes at most 16 inputs.
+PinCounts TBTFormel::RunnablePinCounts(PinCounts stored) const { return {std::min(stored.Inputs, 16), 1}; }
 
 void TBTFormel::NameInputs() {
   for (std::size_t i = 0; i < InputPins.size(); ++i) InputPins[i].Label = "E" + std::to_string(i);

@@ -14,6 +14,7 @@ namespace telvarin {
 struct FormulaDialog : DialogModel {
   std::string_view DialogClass() const override { return "TFormelDlg"; }
   int HelpTopic() const override { return 18500; }
+  void Describe(DialogForm& form) override;
   int32_t Inputs = 1;  // 1 to 16
   std::string Formula;
 };
@@ -44,7 +45,7 @@ class TBTFormel : public TGrundBT {
   void SetInputCount(int32_t n) override;
   void NameInputs() override;
   void NameOutputs() override;
-  bool AcceptsPinCounts(int32_t inputs, int32_t outputs) const override;
+  PinCounts RunnablePinCounts(PinCounts stored) const override;
   bool OutputIsAnalog(int32_t) const override { return true; }
 
   const std::string& Formula() const { return evaluator_.Formula(); }

@@ -33,6 +33,20 @@ template RunKernel PickGateKernel<GateOp::And>(bool, const TIOBauteil&);
 template RunKernel PickGateKernel<GateOp::Or>(bool, const TIOBauteil&);
 template RunKernel PickGateKernel<GateOp::Exor>(bool, const TIOBauteil&);
 
+void InputCountDialog::Describe(DialogForm& form) {
+  form.Caption = {"Eigenschaften", "Properties"};
+  form.Spin({"Eingänge", "Inputs"}, {}, Inputs, kMin, kMax);
+}
+
+void ChannelDialog::Describe(DialogForm& form) {
+  form.Caption = {"Eigenschaften", "Properties"};
+  form.Combo({"Kanäle", "Channels"}, {}, Channels, {"2", "4", "8", "16"}).Values = {2, 4, 8, 16};
+}
+
+int32_t ChannelDialog::Accepted() const {
+  return Channels == 2 || Channels == 4 || Channels == 8 || Channels == 16 ? Channels : 0;
+}
+
 int32_t ChannelsFromInputs(int32_t inputs) {
   switch (inputs) {
     case 3:
@@ -54,9 +68,9 @@ TMultiGate::TMultiGate() {
   HasPropertiesDialog = true;
 }
 
-bool TMultiGate::AcceptsPinCounts(int32_t inputs, int32_t outputs) const {
-  return inputs >= 2 && inputs <= 16 && outputs == 1;
-}
+// The kernels loop over the actual input count; the dialog's 2 to 16 is a
+// choice of the dialog, not a limit of the gate.
+PinCounts TMultiGate::RunnablePinCounts(PinCounts stored) const { return {stored.Inputs, 1}; }
 
 void TMultiGate::NameInputs() {
   for (TPin& p : InputPins) p.Label = "";
@@ -70,8 +84,9 @@ void TMultiGate::EditProperties() {
   DialogHost* host = GetDialogHost();
   if (!host) return;
   InputCountDialog dlg;
+  dlg.ComponentHelp = HelpContext;
   dlg.Inputs = InputCount;
-  if (host->Execute(dlg) && dlg.Inputs >= 2 && dlg.Inputs <= 16) SetInputCount(dlg.Inputs);
+  if (host->Execute(dlg) && dlg.Accepted()) SetInputCount(dlg.Accepted());
 }
 
 TBTAnd::TBTAnd() {
@@ -164,10 +179,12 @@ TBTBustreiber::TBTBustreiber() {
   HasPropertiesDialog = true;
 }
 
-bool TBTBustreiber::AcceptsPinCounts(int32_t inputs, int32_t outputs) const {
-  // Only the four widths exist; other counts would leave pins unread or
-  // read past them.
-  return (inputs == 3 || inputs == 5 || inputs == 9 || inputs == 17) && outputs == inputs - 1;
+// Only the four widths exist; other counts would leave pins unread or read
+// past them, and give the width of a new driver.
+PinCounts TBTBustreiber::RunnablePinCounts(PinCounts stored) const {
+  const int32_t in = stored.Inputs;
+  if ((in == 3 || in == 5 || in == 9 || in == 17) && stored.Outputs == in - 1) return stored;
+  return {InputCount, OutputCount};
 }
 
 void TBTBustreiber::NameInputs() {
@@ -208,8 +225,7 @@ void TBTBustreiber::EditProperties() {
   if (!host) return;
   ChannelDialog dlg;
   dlg.Channels = ChannelsFromInputs(InputCount);
-  if (!host->Execute(dlg)) return;
-  if (dlg.Channels == 2 || dlg.Channels == 4 || dlg.Channels == 8 || dlg.Channels == 16) SetChannels(dlg.Channels);
+  if (host->Execute(dlg) && dlg.Accepted()) SetChannels(dlg.Accepted());
 }
 
 // ---- drawing -----------------------------------------------------------------

@@ -7,16 +7,24 @@
 namespace telvarin {
 
 // The input-count dialog shared by the multi-input gates.
+// Also used by the analog arithmetic blocks.
 struct InputCountDialog : DialogModel {
+  static constexpr int32_t kMin = 2, kMax = 16;
   std::string_view DialogClass() const override { return "TE_Anz_dlg"; }
-  int32_t Inputs = 2;  // 2 to 16
+  void Describe(DialogForm& form) override;
+  int32_t Inputs = 2;
+  // The count OK takes, or 0 when the field holds none the gate accepts.
+  int32_t Accepted() const { return Inputs >= kMin && Inputs <= kMax ? Inputs : 0; }
 };
 
 // The channel dialog shared with the analog multiplexers.
 struct ChannelDialog : DialogModel {
   std::string_view DialogClass() const override { return "TAnalogMux_dlg"; }
   int HelpTopic() const override { return 18455; }
+  void Describe(DialogForm& form) override;
   int32_t Channels = 8;  // 2, 4, 8 or 16
+  // The width OK takes, or 0 when none was chosen.
+  int32_t Accepted() const;
 };
 
 // Width of a bus driver or analog multiplexer from its input count
@@ -60,7 +68,7 @@ RunKernel PickGateKernel(bool negated, const TIOBauteil& gate);
 class TMultiGate : public TGrundBT {
  public:
   TMultiGate();
-  bool AcceptsPinCounts(int32_t inputs, int32_t outputs) const override;
+  PinCounts RunnablePinCounts(PinCounts stored) const override;
   void NameInputs() override;
   void NameOutputs() override;
   void EditProperties() override;
@@ -147,7 +155,7 @@ class TBTBustreiber : public TGrundBT {
   TBTBustreiber();
   const char* ClassName() const override { return "TBTBustreiber"; }
   void Paint(Canvas& canvas) override;
-  bool AcceptsPinCounts(int32_t inputs, int32_t outputs) const override;
+  PinCounts RunnablePinCounts(PinCounts stored) const override;
   void NameInputs() override;
   void NameOutputs() override;
   void Calculate() override;

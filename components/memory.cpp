@@ -93,11 +93,13 @@ void TMemoryBT::SetInputCount(int32_t n) {
   Content.resize(size_t{1} << k, 0);
 }
 
-bool TMemoryBT::AcceptsPinCounts(int32_t inputs, int32_t outputs) const {
-  // The count fixes how many content bytes follow in the file, so a count
-  // outside the sizes cannot be read as anything else.
-  const int32_t k = inputs - ExtraInputs();
-  return outputs == 8 && k >= kMinAddressBits && k <= kMaxAddressBits;
+PinCounts TMemoryBT::RunnablePinCounts(PinCounts stored) const {
+  // The count fixes how many content bytes follow in the record, so a count
+  // outside the sizes cannot be read as anything else: the record is
+  // refused rather than misread.
+  const int32_t k = stored.Inputs - ExtraInputs();
+  if (stored.Outputs != 8 || k < kMinAddressBits || k > kMaxAddressBits) throw StreamError(kErrInvalidValue);
+  return stored;
 }
 
 void TMemoryBT::NameOutputs() {

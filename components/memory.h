@@ -37,7 +37,7 @@ class TMemoryBT : public TCaptionedBT {
   void SetInputCount(int32_t n) override;
   void NameOutputs() override;
   void EditProperties() override;
-  bool AcceptsPinCounts(int32_t inputs, int32_t outputs) const override;
+  PinCounts RunnablePinCounts(PinCounts stored) const override;
 
   int32_t AddressBits() const { return InputCount - ExtraInputs(); }
   void SetAddressBits(int32_t k) { SetInputCount(k + ExtraInputs()); }

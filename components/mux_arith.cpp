@@ -1,5 +1,6 @@
 #include "components/mux_arith.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/language.h"
@@ -41,9 +42,9 @@ TDigitalMux::TDigitalMux(int32_t channels) : channels_(channels), selects_(Selec
   SetInputCount(1 + selects_ + channels_);
   SetOutputCount(2);
   const std::string n = std::to_string(channels);
-  // The 16-channel part has its own prefix: sharing "8MUX" with the
-  // 8-channel one gave two different components the same designator.
-  Prefix = n + "MUX";
+  // The 16-channel part shares "8MUX" with the 8-channel one; shared
+  // prefixes are usual (counters, comparators, clocks, delays).
+  Prefix = channels == 16 ? "8MUX" : n + "MUX";
   DisplayName = n + Tr("-Kanal\rMultiplexer", "-Channel\rMultiplexer");
   HelpContext = 27000;
 }
@@ -111,6 +112,14 @@ std::string TDigitalDemux::BodyCaption() const {
 
 // ---- address decoder -----------------------------------------------------------
 
+void AddressDecoderDialog::Describe(DialogForm& form) {
+  form.Caption = {"Adressdekoder", "Address decoder"};
+  form.Combo({"Eingänge", "Inputs"}, {}, Inputs, {"2", "4", "8", "16"}).Values = {2, 4, 8, 16};
+  const Text2 range{"Adressbereich (HEX)", "Address range (HEX)"};
+  form.Edit(range, {"von", "from"}, From);
+  form.Edit(range, {"bis", "to"}, To);
+}
+
 std::string HexBoundText(int32_t bound) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%04X", static_cast<uint32_t>(bound));
@@ -146,11 +155,9 @@ TBTAdressdekoder::TBTAdressdekoder() {
   HasPropertiesDialog = true;
 }
 
-// The address is summed over the inputs as a 32-bit number; more than 16
-// inputs would not fit the 16-bit bounds.
-bool TBTAdressdekoder::AcceptsPinCounts(int32_t inputs, int32_t outputs) const {
-  return inputs >= 1 && inputs <= 16 && outputs == 1;
-}
+// Any input count runs: the address is a 32-bit sum, to which inputs beyond
+// the 32nd add nothing.
+PinCounts TBTAdressdekoder::RunnablePinCounts(PinCounts stored) const { return {stored.Inputs, 1}; }
 
 void TBTAdressdekoder::NameInputs() {
   for (int32_t i = 0; i < InputCount; ++i) InputPins[i].Label = Numbered("A", i);
@@ -159,7 +166,7 @@ void TBTAdressdekoder::NameInputs() {
 void TBTAdressdekoder::NameOutputs() { OutputPins[0].Label = "CS"; }
 
 void TBTAdressdekoder::Calculate() {
-  const auto address = static_cast<int32_t>(ReadWord(*this, 0, InputCount));
+  const auto address = static_cast<int32_t>(ReadWord(*this, 0, std::min(InputCount, int32_t{32})));
   SetOutput(0, LowerBound <= address && address <= UpperBound);
 }
 

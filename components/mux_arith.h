@@ -103,6 +103,7 @@ class TBTDMUX16 : public TDigitalDemux {
 struct AddressDecoderDialog : DialogModel {
   std::string_view DialogClass() const override { return "TAdec_dlg"; }
   int HelpTopic() const override { return 18365; }
+  void Describe(DialogForm& form) override;
   int32_t Inputs = 8;  // 2, 4, 8 or 16
   std::string From;    // "von"
   std::string To;      // "bis"
@@ -122,7 +123,7 @@ class TBTAdressdekoder : public TCaptionedBT {
  public:
   TBTAdressdekoder();
   const char* ClassName() const override { return "TBTAdressdekoder"; }
-  bool AcceptsPinCounts(int32_t inputs, int32_t outputs) const override;
+  PinCounts RunnablePinCounts(PinCounts stored) const override;
   void NameInputs() override;
   void NameOutputs() override;
   void Calculate() override;

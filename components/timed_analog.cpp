@@ -84,15 +84,15 @@ const std::array<TimeBaseEntry, kTimeBaseCount> kTimeBases = {{
     {"30 Minuten", "30 Minutes", 1800, {0x8b, 0x00, 0x00, 0x00, 0x00, 0x61}},
 }};
 
-const char* MeanIntervalText(int index) {
+Text2 MeanIntervalText(int index) {
   static const char* const kTexts[kMeanIntervalCount][2] = {
       {"0.1 Sekunden", "0.1 Second"}, {"0.2 Sekunden", "0.2 Second"}, {"0.5 Sekunden", "0.5 Second"},
       {"1 Sekunde", "1 Second"},      {"2 Sekunden", "2 Seconds"},    {"5 Sekunden", "5 Seconds"},
       {"10 Sekunden", "10 Seconds"},  {"30 Sekunden", "30 Seconds"},  {"1 Minute", "1 Minute"},
       {"2 Minuten", "2 Minutes"},     {"5 Minuten", "5 Minutes"},     {"10 Minuten", "10 Minutes"},
       {"20 Minuten", "20 Minutes"},   {"30 Minuten", "30 Minutes"}};
-  if (index < 0 || index >= kMeanIntervalCount) return "";
-  return Tr(kTexts[index][0], kTexts[index][1]);
+  if (index < 0 || index >= kMeanIntervalCount) return {};
+  return {kTexts[index][0], kTexts[index][1]};
 }
 
 int32_t TicksForInterval(double seconds) {
@@ -170,6 +170,13 @@ void TTimeBaseBlock::Calculate() {
   }
 }
 
+void TimeBaseDialog::Describe(DialogForm& form) {
+  form.Caption = {"Zeitbasis", "Timebase"};
+  std::vector<Text2> entries;
+  for (const TimeBaseEntry& e : kTimeBases) entries.push_back({e.German, e.English});
+  form.Combo({}, {}, Index, std::move(entries));
+}
+
 void TTimeBaseBlock::FillDialog(TimeBaseDialog& dlg) const {
   dlg.Index = TimeIndex >= 0 && TimeIndex < kTimeBaseCount ? TimeIndex : 0;
 }
@@ -184,6 +191,7 @@ void TTimeBaseBlock::EditProperties() {
   DialogHost* host = GetDialogHost();
   if (!host) return;
   TimeBaseDialog dlg;
+  dlg.ComponentHelp = HelpContext;
   FillDialog(dlg);
   if (host->Execute(dlg)) ApplyDialog(dlg);
 }
@@ -281,6 +289,15 @@ void TBTMittelwert::FillDialog(MeanValueDialog& dlg) const {
   dlg.Samples = Samples;
 }
 
+void MeanValueDialog::Describe(DialogForm& form) {
+  form.Caption = {"Mittelwert", "Mean value"};
+  std::vector<Text2> intervals;
+  for (int i = 0; i < kMeanIntervalCount; ++i) intervals.push_back(MeanIntervalText(i));
+  form.Combo({}, {"Messrate:", "Samples per Second"}, Index, std::move(intervals));
+  form.Spin({}, {"Anzahl der Messwerte zur Bildung des Mittelwertes:", "Number of samples\rfor mean value"}, Samples, 2,
+            1000);
+}
+
 void TBTMittelwert::ApplyDialog(const MeanValueDialog& dlg) {
   if (dlg.Index >= 0 && dlg.Index < kMeanIntervalCount) {
     IntervalIndex = static_cast<int16_t>(dlg.Index);
@@ -310,8 +327,11 @@ void TBTMittelwert::LoadData(TReader& r, int version) {
   TGrundBT::LoadData(r, version);
   Interval = ReadReal48(r);
   IntervalIndex = r.ReadInt16Raw();
-  // The dialog keeps N within 2..1000; a file outside would divide by it.
-  Samples = std::clamp(r.ReadInteger(), 2, 1000);
+  // A long average runs as stored; N below 1 would divide by it (the
+  // dialog's least value then).
+  const int32_t n = r.ReadInteger();
+  Samples = n >= 1 ? n : 2;
+  if (Samples != n) r.Warnings().Changed(Tr("Anzahl der Messwerte", "number of samples"), n, Samples);
   TicksPerSample = TicksForInterval(DecodeReal48(Interval));
 }
 
@@ -412,6 +432,15 @@ void TConverter::LoadData(TReader& r, int version) {
   Maximum = DecodeExtended(hi);
 }
 
+void ConverterDialog::Describe(DialogForm& form) {
+  form.Caption = {"Wandler", "Converter"};
+  form.StaysOnTop = true;
+  form.Spin({"Wandler-Auflösung in Bit", "Resolution [bits]"}, {}, Bits, 2, 16);
+  const Text2 range{"Analogwerte", "Range"};
+  form.Edit(range, {"Minimaler Analogwert:", "Minimum"}, Minimum);
+  form.Edit(range, {"Maximaler Analogwert:", "Maximum"}, Maximum);
+}
+
 void TConverter::FillDialog(ConverterDialog& dlg) const {
   dlg.Bits = Bits();
   dlg.Minimum = ValueText(Minimum);
@@ -440,9 +469,10 @@ TBTADC::TBTADC() {
   HelpContext = 18395;
 }
 
-bool TBTADC::AcceptsPinCounts(int32_t inputs, int32_t outputs) const {
-  return inputs == 1 && outputs >= 2 && outputs <= 16;
-}
+// A code has 1 to 16 bits; without any, the dialog's least width.
+static int32_t ConverterWidth(int32_t stored) { return stored >= 1 ? std::min(stored, 16) : 2; }
+
+PinCounts TBTADC::RunnablePinCounts(PinCounts stored) const { return {1, ConverterWidth(stored.Outputs)}; }
 
 void TBTADC::NameInputs() { InputPins[0].Label = "E"; }
 
@@ -476,9 +506,7 @@ TBTDAC::TBTDAC() {
   HelpContext = 18400;
 }
 
-bool TBTDAC::AcceptsPinCounts(int32_t inputs, int32_t outputs) const {
-  return inputs >= 2 && inputs <= 16 && outputs == 1;
-}
+PinCounts TBTDAC::RunnablePinCounts(PinCounts stored) const { return {ConverterWidth(stored.Inputs), 1}; }
 
 void TBTDAC::NameInputs() {
   for (int32_t i = 0; i < InputCount; ++i) InputPins[i].Label = "D" + std::to_string(i);
@@ -517,6 +545,18 @@ Value Interpolate(const std::vector<CorrectionPoint>& p, Value x) {
       lo = mid;
   }
   return Line(p[lo], p[hi], x);
+}
+
+void CorrectionTableDialog::Describe(DialogForm& form) {
+  form.Caption = {"Korrekturtabelle", "Table of correction"};
+  const Text2 group{"Korrekturwert", "Correction value"};
+  form.Edit(group, InputHeading(), InputText);
+  form.Edit(group, OutputHeading(), OutputText);
+  form.Note({},
+            {"Ausgangswerte zwischen, unter und über den Eingangswerte werden linear interpoliert. Dazu sind mindestens "
+             "zwei Wertepaare erforderlich.",
+             "Output values between, below and above the input values are linear interpolated. Therefore at least two "
+             "points are required."});
 }
 
 const char* ClearCorrectionTableQuestion() {
@@ -674,7 +714,12 @@ void TBTKorrekturtabelle::LoadData(TReader& r, int version) {
   }
   // The program writes sorted tables of distinct inputs; a file with fewer
   // than two usable points cannot be interpolated.
-  if (!SetPoints(std::move(points))) throw StreamError(kErrInvalidValue);
+  if (!SetPoints(std::move(points))) {
+    // What the dialog's "clear" gives.
+    r.Warnings().Add(Tr("Tabelle ohne zwei verschiedene Stützpunkte, Standardtabelle verwendet",
+                        "table without two distinct points, default table used"));
+    SetPoints(DefaultCorrectionTable());
+  }
 }
 
 // ---- drawing -----------------------------------------------------------------

@@ -34,7 +34,7 @@ extern const std::array<TimeBaseEntry, kTimeBaseCount> kTimeBases;
 // the time-base list, with their own texts.
 inline constexpr int kMeanIntervalCount = 14;
 inline constexpr int kMeanIntervalFirstTimeBase = 7;
-const char* MeanIntervalText(int index);
+Text2 MeanIntervalText(int index);
 
 // Ticks of 50 ms per sample for an interval in seconds, at least 1.
 int32_t TicksForInterval(double seconds);
@@ -43,7 +43,8 @@ int32_t TicksForInterval(double seconds);
 
 struct TimeBaseDialog : DialogModel {
   std::string_view DialogClass() const override { return "TTimebaseDlg"; }
-  int Index = 0;  // into kTimeBases
+  void Describe(DialogForm& form) override;
+  int32_t Index = 0;  // into kTimeBases
 };
 
 // What the integrator and differentiator share: inputs "E" and "/RST", one
@@ -118,7 +119,8 @@ class TBTDifferenzierer : public TTimeBaseBlock {
 struct MeanValueDialog : DialogModel {
   std::string_view DialogClass() const override { return "TMittelwertDlg"; }
   int HelpTopic() const override { return 18435; }
-  int Index = 0;        // 0..13, into the interval list
+  void Describe(DialogForm& form) override;
+  int32_t Index = 0;    // 0..13, into the interval list
   int32_t Samples = 2;  // 2..1000
 };
 
@@ -181,6 +183,7 @@ class TBTFktGenerator : public TGrundBT {
 struct ConverterDialog : DialogModel {
   std::string_view DialogClass() const override { return "TWandler_Dlg"; }
   int HelpTopic() const override { return 31000; }
+  void Describe(DialogForm& form) override;
   int32_t Bits = 8;  // 2..16
   std::string Minimum;
   std::string Maximum;
@@ -215,7 +218,7 @@ class TBTADC : public TConverter {
   TBTADC();
   const char* ClassName() const override { return "TBTADC"; }
   void Paint(Canvas& canvas) override;
-  bool AcceptsPinCounts(int32_t inputs, int32_t outputs) const override;
+  PinCounts RunnablePinCounts(PinCounts stored) const override;
   void NameInputs() override;
   void NameOutputs() override;
   void Calculate() override;
@@ -230,7 +233,7 @@ class TBTDAC : public TConverter {
   TBTDAC();
   const char* ClassName() const override { return "TBTDAC"; }
   void Paint(Canvas& canvas) override;
-  bool AcceptsPinCounts(int32_t inputs, int32_t outputs) const override;
+  PinCounts RunnablePinCounts(PinCounts stored) const override;
   void NameInputs() override;
   void NameOutputs() override;
   bool OutputIsAnalog(int32_t) const override { return true; }
@@ -259,6 +262,15 @@ Value Interpolate(const std::vector<CorrectionPoint>& points, Value x);
 struct CorrectionTableDialog : DialogModel {
   std::string_view DialogClass() const override { return "TKorrekturtabelleDlg"; }
   int HelpTopic() const override { return 18410; }
+  // Caption, the two edit fields and the note; the view adds the grid and
+  // the buttons below.
+  void Describe(DialogForm& form) override;
+  static Text2 InputHeading() { return {"Eingang", "Input"}; }
+  static Text2 OutputHeading() { return {"Ausgang", "Output"}; }
+  static Text2 ChangeButton() { return {"<<< Ä&ndern", "<<< Cha&nge"}; }
+  static Text2 AddButton() { return {"<<< &Hinzufügen", "<<< &Add"}; }
+  static Text2 DeleteButton() { return {"&Löschen", "&Delete"}; }
+  static Text2 ClearButton() { return {"All&es löschen", "C&lear"}; }
 
   std::vector<CorrectionPoint> Points;
   int Selected = 0;                // grid row

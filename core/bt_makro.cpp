@@ -37,6 +37,11 @@ void TMakro::LoadData(TReader& r, int version) {
   OnLoadBody(this, r, version);
 }
 
+void MacroNameDialog::Describe(DialogForm& form) {
+  form.Caption = {"Makro", "Macro"};
+  form.Edit({"Bezeichnung", "Designation"}, {}, Name, 10);
+}
+
 void TMakro::EditProperties() {
   DialogHost* host = GetDialogHost();
   if (!host) return;

@@ -22,7 +22,8 @@ class TMakro : public TIOBauteil {
   ~TMakro() override;
   const char* ClassName() const override { return "TMakro"; }
 
-  bool AcceptsPinCounts(int32_t inputs, int32_t outputs) const override { return true; }
+  // The macro pins of the inner circuit decide the counts once it is read.
+  PinCounts RunnablePinCounts(PinCounts stored) const override { return stored; }
   void SaveData(TWriter& w) const override;
   void LoadData(TReader& r, int version) override;
   void EditProperties() override;
@@ -56,6 +57,7 @@ class TMakro : public TIOBauteil {
 struct MacroNameDialog : DialogModel {
   std::string_view DialogClass() const override { return "TMakro_Dlg"; }
   int HelpTopic() const override { return 15000; }
+  void Describe(DialogForm& form) override;
   std::string Name;  // at most 10 characters
 };
 

@@ -32,6 +32,11 @@ void TBTPin::LoadData(TReader& r, int version) {
   PinName = r.ReadString();
 }
 
+void PinNameDialog::Describe(DialogForm& form) {
+  form.Caption = {"Makro-Pin", "Macro pin"};
+  form.Edit({"Bezeichnung", "Designation"}, {}, Name, 5).Focus = true;
+}
+
 void TBTPin::EditProperties() {
   DialogHost* host = GetDialogHost();
   if (!host) return;

@@ -15,6 +15,7 @@ class TPlatine;
 struct PinNameDialog : DialogModel {
   std::string_view DialogClass() const override { return "TPin_Dlg"; }
   int HelpTopic() const override { return 18520; }
+  void Describe(DialogForm& form) override;
   std::string Name;  // at most 5 characters
 };
 

@@ -4,6 +4,7 @@
 
 #include "core/bt_makro.h"
 #include "core/bt_pin.h"
+#include "core/encoding.h"
 #include "core/language.h"
 #include "core/registry.h"
 #include "core/schaltung.h"
@@ -20,6 +21,16 @@ constexpr size_t kMinRecordBytes = 5;
 bool IsWritten(const TBauteil& o, bool selectedOnly) {
   if (o.Kind == kKindSegment && static_cast<const TSegment&>(o).IsStub()) return false;
   return !selectedOnly || o.Selected;
+}
+
+// How a warning names an object: its designator as drawn, behind the
+// macros it sits in ("RING:1/AND3"); an object without one has only the path.
+std::string WarningName(const TPlatine& sheet, const TBauteil& o) {
+  std::string path;
+  for (const TPlatine* c = &sheet; c && c->OwnerMacro; c = c->ParentCircuit)
+    path = c->OwnerMacro->MacroName.str() + ":" + std::to_string(c->OwnerMacro->Number) + "/" + path;
+  if (o.HasPins) path += static_cast<const TIOBauteil&>(o).Designator();
+  return Cp1252ToUtf8(path);
 }
 
 }  // namespace
@@ -68,22 +79,41 @@ void TPlatine::LoadCircuit(TReader& r, int version, bool forLibrary, bool fromFi
   const size_t start = r.Position();
   const size_t span = std::max<size_t>(1, r.Remaining());
   int lastPercent = -1;
-  for (int32_t k = 0; k < count; ++k) {
-    if (showBar) {
-      const int percent = static_cast<int>((r.Position() - start) * 100 / span);
-      if (percent != lastPercent) host_->SetProgress(lastPercent = percent);
+  // An error names the innermost record it happened in.
+  int32_t record = 0;
+  std::string name;
+  try {
+    for (int32_t k = 0; k < count; ++k) {
+      if (showBar) {
+        const int percent = static_cast<int>((r.Position() - start) * 100 / span);
+        if (percent != lastPercent) host_->SetProgress(lastPercent = percent);
+      }
+      record = r.BeginRecord();
+      name.clear();
+      name = r.ReadString();
+      std::unique_ptr<TBauteil> object = ClassRegistry::Instance().Create(name);
+      object->PaletteHandle = this;
+      if (object->IsMacro) ConnectMacroBody(static_cast<TMakro&>(*object), fromFile);
+      int32_t number = 0;
+      if (object->HasPins) {
+        // The number is known before the record: warnings name the object by it.
+        auto& pinned = static_cast<TIOBauteil&>(*object);
+        number = pinned.Number = NextNumber(pinned);
+        pinsAdded = pinsAdded || object->IsMacroPin;
+      }
+      {
+        LoadWarnings::ObjectScope scope(r.Warnings(), WarningName(*this, *object), Cp1252ToUtf8(name));
+        object->LoadData(r, version);
+      }
+      Place(std::move(object), number, &r, version, forLibrary);
     }
-    const std::string name = r.ReadString();
-    std::unique_ptr<TBauteil> object = ClassRegistry::Instance().Create(name);
-    object->PaletteHandle = this;
-    if (object->IsMacro) ConnectMacroBody(static_cast<TMakro&>(*object), fromFile);
-    object->LoadData(r, version);
-    int32_t number = 0;
-    if (object->HasPins) {
-      number = NextNumber(static_cast<const TIOBauteil&>(*object));
-      pinsAdded = pinsAdded || object->IsMacroPin;
+  } catch (StreamError& e) {
+    if (e.Record == 0) {
+      e.Record = record;
+      e.ClassName = name;
     }
-    Place(std::move(object), number, &r, version, forLibrary);
+    if (e.Offset == StreamError::kNoOffset) e.Offset = r.Position();
+    throw;
   }
 }
 

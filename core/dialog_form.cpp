@@ -59,6 +59,13 @@ DialogField& DialogForm::Radio(Text2 group, int32_t& index, std::vector<Text2> c
   return d;
 }
 
+DialogField& DialogForm::Radio(Text2 group, bool& flag, Text2 whenTrue, Text2 whenFalse) {
+  DialogField& d = Push(*this, DialogField::Kind::Radio, group, {});
+  d.Flag = &flag;
+  d.Choices = {whenTrue, whenFalse};
+  return d;
+}
+
 DialogField& DialogForm::Combo(Text2 group, Text2 label, int32_t& index, std::vector<Text2> choices) {
   DialogField& d = Push(*this, DialogField::Kind::Combo, group, label);
   d.Number = &index;

@@ -1,8 +1,11 @@
 // What a property dialog shows, described by its model: caption, groups,
 // fields with their labels in both languages, and where each field's value
 // lives in the model. The desktop builds one generic view from it; dialogs
-// that need more (grids, font choosers) have views of their own and leave
-// the form empty.
+// that need more (grids, font choosers) have views of their own, which take
+// their texts from the form all the same.
+//
+// Texts of the form (Text2, TitleOf) are UTF-8; the strings a field is bound
+// to hold Windows-1252 bytes, as the model keeps them.
 #pragma once
 
 #include <cstdint>
@@ -30,8 +33,8 @@ struct DialogField {
     Edit,       // one line of text (Text), at most MaxLength characters when > 0
     Memo,       // several lines of text (Text)
     Check,      // Boolean (Flag)
-    Radio,      // one of Choices (Number is the index)
-    Combo,      // one of Choices (Number is the index), drop-down list
+    Radio,      // one of Choices: Number (see Values), or Flag (the first choice is true)
+    Combo,      // one of Choices, drop-down list: Number (see Values)
     Note,       // a fixed text (Label), no value
   };
   Kind Type = Kind::Edit;
@@ -45,11 +48,19 @@ struct DialogField {
   int32_t Max = 0;
   int32_t MaxLength = 0;
   std::vector<Text2> Choices;
+  // Radio and Combo: with Values, Number holds the value of the chosen entry
+  // (a value that is none of them chooses nothing); without, its index.
+  std::vector<int32_t> Values;
   bool Focus = false;  // has the focus when the dialog opens
+  // The title of this field's group follows a number field of the same form
+  // while the user edits it: TitleOf(value of the field bound to TitleFollows).
+  const int32_t* TitleFollows = nullptr;
+  std::string (*TitleOf)(int32_t) = nullptr;
 };
 
 struct DialogForm {
   Text2 Caption;
+  bool StaysOnTop = false;  // shown above all other windows
   std::vector<DialogField> Fields;
 
   // Builders, so that a model's description reads as a list of fields.
@@ -59,6 +70,7 @@ struct DialogForm {
   DialogField& Memo(Text2 group, Text2 label, std::string& text);
   DialogField& Check(Text2 group, Text2 label, bool& flag);
   DialogField& Radio(Text2 group, int32_t& index, std::vector<Text2> choices);
+  DialogField& Radio(Text2 group, bool& flag, Text2 whenTrue, Text2 whenFalse);
   DialogField& Combo(Text2 group, Text2 label, int32_t& index, std::vector<Text2> choices);
   DialogField& Note(Text2 group, Text2 text);
 };
@@ -67,5 +79,8 @@ struct DialogForm {
 inline Text2 OkText() { return {"&OK", "&OK"}; }
 inline Text2 CancelText() { return {"&Abbrechen", "&Cancel"}; }
 inline Text2 HelpText() { return {"&Hilfe", "&Help"}; }
+// The answers of a question a dialog asks.
+inline Text2 YesText() { return {"&Ja", "&Yes"}; }
+inline Text2 NoText() { return {"&Nein", "&No"}; }
 
 }  // namespace telvarin

@@ -14,10 +14,14 @@ class DialogModel {
   virtual ~DialogModel() = default;
   // Name of the dialog class, e.g. "TE_Anz_dlg"; the host picks the view.
   virtual std::string_view DialogClass() const = 0;
-  virtual int HelpTopic() const { return 0; }
-  // The fields the generic dialog view shows, bound to this model's
-  // values. Dialogs with a view of their own leave it empty.
+  // The topic of the help button: the dialog's own, or else the one of the
+  // component that opened it (0: no help button).
+  virtual int HelpTopic() const { return ComponentHelp; }
+  // The caption and fields the dialog view shows, bound to this model's
+  // values.
   virtual void Describe(DialogForm& form) {}
+
+  int ComponentHelp = 0;
 };
 
 class DialogHost {

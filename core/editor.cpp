@@ -269,13 +269,12 @@ void SheetEditor::MousePress(const MouseEvent& e) {
       const Point at = SnapToGrid(unit);
       label->X = at.X;
       label->Y = at.Y;
-      label->Font = LabelFont;
+      label->Font = LabelDialogFont();  // the font last chosen in the label dialog
       sheet_->SelectAll(false);
       TText* added = sheet_->Add(std::move(label));
       added->SetSelected(true);
       host_->InvalidateAll();
       added->EditProperties();
-      LabelFont = added->Font;
       SetMode(EditorMode::Standard);
       host_->Modified();
       host_->SelectionChanged();

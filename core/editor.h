@@ -123,8 +123,6 @@ class SheetEditor {
   std::optional<Point> Crosshair() const;            // units
   bool Dragging() const { return dragging_; }
 
-  // The font of the last label dialog, for new labels.
-  FontSpec LabelFont;
   // Selecting from a frame: every object whose bounds meet it.
   void SelectInFrame(const Rect& units, bool keep);
   // The union of the bounds of the selected (or all) objects; none when

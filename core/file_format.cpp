@@ -52,12 +52,13 @@ std::string WithMacroExtension(const std::string& path) {
   return path.substr(0, dot) + ".mak";
 }
 
-TMakro* ImportMacro(const std::string& path, TPlatine& into) {
+TMakro* ImportMacro(const std::string& path, TPlatine& into, std::vector<LoadWarning>* warnings) {
   const std::vector<uint8_t> bytes = ReadWholeFile(path);
   try {
     TReader r(bytes);
     const int version = ReadFileHeader(r);
     TMakro* macro = BuildMacro(nullptr, r, &path, version, into);
+    if (warnings) warnings->insert(warnings->end(), r.Warnings().List().begin(), r.Warnings().List().end());
     into.SelectAll(false);
     macro->SetSelected(true);
     return macro;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/load_warnings.h"
 #include "core/stream.h"
 
 namespace telvarin {
@@ -42,6 +43,7 @@ std::string WithMacroExtension(const std::string& path);
 
 // Imports a macro file into a circuit: a new macro named after the file,
 // placed on the sheet and selected.
-TMakro* ImportMacro(const std::string& path, TPlatine& into);
+// Settings changed on loading are added to warnings when given.
+TMakro* ImportMacro(const std::string& path, TPlatine& into, std::vector<LoadWarning>* warnings = nullptr);
 
 }  // namespace telvarin

@@ -5,6 +5,11 @@
 
 namespace telvarin {
 
+// Coordinates an object keeps. Far beyond any sheet, yet with room for the
+// body, pins and bounds arithmetic around them within 32 bits; a stored
+// coordinate outside is a setting brought to the nearest bound on loading.
+inline constexpr int32_t kMaxCoordinate = 1'000'000'000;
+
 struct Point {
   int32_t X = 0;
   int32_t Y = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/language.h"
 #include "core/segment.h"
 
 namespace telvarin {
@@ -9,8 +10,8 @@ namespace telvarin {
 namespace {
 
 // No component has anywhere near this many pins on one side; a stored count
-// beyond it is a damaged file, not a circuit.
-constexpr int32_t kMaxPinsPerSide = 4096;
+// beyond it is held to it, so that a small file cannot build huge objects.
+constexpr int32_t kMaxPinsPerSide = 1024;
 
 }  // namespace
 
@@ -174,9 +175,7 @@ void TIOBauteil::SetOutputCount(int32_t n) {
   if (OnChanged) OnChanged(this);
 }
 
-bool TIOBauteil::AcceptsPinCounts(int32_t inputs, int32_t outputs) const {
-  return inputs == InputCount && outputs == OutputCount;
-}
+PinCounts TIOBauteil::RunnablePinCounts(PinCounts stored) const { return {InputCount, OutputCount}; }
 
 void TIOBauteil::SaveData(TWriter& w) const {
   TBauteil::SaveData(w);
@@ -191,21 +190,33 @@ void TIOBauteil::SaveData(TWriter& w) const {
 
 void TIOBauteil::LoadData(TReader& r, int version) {
   TBauteil::LoadData(r, version);
-  X = r.ReadInteger();
-  Y = r.ReadInteger();
+  LoadWarnings& warn = r.Warnings();
+  X = warn.Clamped(r.ReadInteger(), -kMaxCoordinate, kMaxCoordinate, "X");
+  Y = warn.Clamped(r.ReadInteger(), -kMaxCoordinate, kMaxCoordinate, "Y");
   const int32_t ni = r.ReadInteger();
   const int32_t no = r.ReadInteger();
-  // The stored counts rebuild the pins; a count the class cannot work with
-  // would make Calculate read past its pins, so such a file is refused.
-  if (ni < 0 || no < 0 || ni > kMaxPinsPerSide || no > kMaxPinsPerSide || !AcceptsPinCounts(ni, no))
-    throw StreamError(kErrInvalidValue);
-  SetInputCount(ni);
-  SetOutputCount(no);
+  // The stored counts rebuild the pins, as far as the class can run with
+  // them: Calculate must never read past its pins.
+  PinCounts use{std::clamp(ni, 0, kMaxPinsPerSide), std::clamp(no, 0, kMaxPinsPerSide)};
+  use = RunnablePinCounts(use);
+  if (use.Inputs != ni) warn.Changed(Tr("Eingänge", "inputs"), ni, use.Inputs);
+  if (use.Outputs != no) warn.Changed(Tr("Ausgänge", "outputs"), no, use.Outputs);
+  SetInputCount(use.Inputs);
+  SetOutputCount(use.Outputs);
   SetRotated(r.ReadBoolean());
   if (version >= 3) {
-    r.CheckCount(int64_t{ni} + no, 1);
-    for (int32_t i = 0; i < ni; ++i) in_[i].Inverted = r.ReadBoolean();
-    for (int32_t j = 0; j < no; ++j) out_[j].Inverted = r.ReadBoolean();
+    // One flag per stored pin; those of pins the object did not keep are
+    // read past.
+    const int32_t fi = std::max(ni, 0), fo = std::max(no, 0);
+    r.CheckCount(int64_t{fi} + fo, 1);
+    for (int32_t i = 0; i < fi; ++i) {
+      const bool inverted = r.ReadBoolean();
+      if (i < use.Inputs) in_[i].Inverted = inverted;
+    }
+    for (int32_t j = 0; j < fo; ++j) {
+      const bool inverted = r.ReadBoolean();
+      if (j < use.Outputs) out_[j].Inverted = inverted;
+    }
   }
   LayoutPins();
 }

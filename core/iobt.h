@@ -66,6 +66,12 @@ struct OutputGroup {
 
 class TIOBauteil;
 
+struct PinCounts {
+  int32_t Inputs = 0;
+  int32_t Outputs = 0;
+  friend bool operator==(const PinCounts&, const PinCounts&) = default;
+};
+
 // One entry of a prepared run: what to call and the pin data it works on.
 // A step is a walk over an array of these. Classes with a run kernel are
 // computed without touching their object at all.
@@ -129,9 +135,10 @@ class alignas(64) TIOBauteil : public TBauteil {
   // ports here).
   virtual void PrepareRun(TPlatine& root) {}
   virtual int32_t GetBodyWidth() const;
-  // Whether stored pin counts are ones this class can run with; a file with
-  // other counts is refused. By default the counts are fixed by the class.
-  virtual bool AcceptsPinCounts(int32_t inputs, int32_t outputs) const;
+  // The pin counts nearest to the stored ones that this class can run with
+  // (the stored ones when it can run with them); loading uses them and warns
+  // when they differ. By default the counts are fixed by the class.
+  virtual PinCounts RunnablePinCounts(PinCounts stored) const;
   // Whether output i carries an analog value rather than a logic level
   // (used by trace writers to choose a representation).
   virtual bool OutputIsAnalog(int32_t i) const { return false; }

@@ -60,7 +60,7 @@ void ClassRegistry::RegisterCaseless(std::string name, Factory factory) {
   const std::string key = Upper(name);
   if (caseless_.count(key)) return;
   caseless_.emplace(key, entries_.size());
-  entries_.push_back({std::move(name), std::move(factory)});
+  entries_.push_back({std::move(name), std::move(factory), {}, true});
 }
 
 bool ClassRegistry::Contains(std::string_view name) const { return Find(name) != nullptr; }
@@ -73,7 +73,15 @@ std::unique_ptr<TBauteil> ClassRegistry::Create(std::string_view name) const {
 
 std::vector<std::string> ClassRegistry::Names() const {
   std::vector<std::string> names;
-  for (const Entry& e : entries_) names.push_back(e.Name);
+  for (const Entry& e : entries_)
+    if (!e.Caseless) names.push_back(e.Name);
+  return names;
+}
+
+std::vector<std::string> ClassRegistry::DeviceNames() const {
+  std::vector<std::string> names;
+  for (const Entry& e : entries_)
+    if (e.Caseless) names.push_back(e.Name);
   return names;
 }
 

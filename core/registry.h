@@ -28,8 +28,12 @@ class ClassRegistry {
   bool Contains(std::string_view name) const;
   // Creates an instance; an unknown name raises "Klasse %s nicht gefunden".
   std::unique_ptr<TBauteil> Create(std::string_view name) const;
-  // Every registered name, in registration order.
+  // Every class registered by its own name, in registration order (the
+  // hardware device names registered without regard to case are not
+  // among them: see DeviceNames).
   std::vector<std::string> Names() const;
+  // The names registered without regard to case.
+  std::vector<std::string> DeviceNames() const;
   // The classes offered in a palette library, in registration order.
   std::vector<std::string> NamesInLibrary(std::string_view library) const;
   // Every palette library some class is offered in.
@@ -41,6 +45,7 @@ class ClassRegistry {
     std::string Name;
     Factory Create;
     std::string Library;
+    bool Caseless = false;
   };
   const Entry* Find(std::string_view name) const;
   std::vector<Entry> entries_;

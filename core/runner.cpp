@@ -37,6 +37,7 @@ bool SimulationRunner::Start() {
   root_.StepCount = 0;
   tickCounter_ = 0;
   steps_ = 0;
+  ticks_ = 0;
   tickPeriod_ = Clock().PerformanceFrequency() / 20;
   nextTick_ = Clock().PerformanceCounter() + tickPeriod_;
   running_ = Running = true;
@@ -74,6 +75,7 @@ uint64_t SimulationRunner::Loop(uint64_t maxSteps) {
 }
 
 void SimulationRunner::TimerTick() {
+  ++ticks_;
   if (++tickCounter_ >= 20) {
     tickCounter_ = 0;
     if (root_.StepRate == 0) root_.StepRate = root_.StepCount;

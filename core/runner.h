@@ -55,6 +55,7 @@ class SimulationRunner {
   void Stop();
 
   uint64_t StepsSinceStart() const { return steps_; }
+  uint64_t TicksSinceStart() const { return ticks_; }
   bool IsRunning() const { return running_; }
 
  private:
@@ -64,6 +65,7 @@ class SimulationRunner {
   int64_t every_ = 0;
   int tickCounter_ = 0;
   uint64_t steps_ = 0;
+  uint64_t ticks_ = 0;
   int64_t nextTick_ = 0;
   int64_t tickPeriod_ = 0;
 };

@@ -63,12 +63,23 @@ int32_t TPlatine::NextNumber(const TIOBauteil& object) const {
   return (it == highest_.end() ? 0 : it->second) + 1;
 }
 
-void TPlatine::Renumber(const TIOBauteil& like) {
+std::vector<TIOBauteil*> TPlatine::Renumber(const TIOBauteil& like) {
   const std::type_index cls = typeid(like);
+  std::vector<TIOBauteil*> changed;
   int32_t n = 0;
-  for (auto& o : Objects)
-    if (o->HasPins && std::type_index(typeid(*o)) == cls) static_cast<TIOBauteil&>(*o).Number = ++n;
+  for (auto& o : Objects) {
+    if (!o->HasPins || std::type_index(typeid(*o)) != cls) continue;
+    auto& p = static_cast<TIOBauteil&>(*o);
+    if (p.Number == ++n) continue;
+    p.Number = n;
+    if (p.IsMacro) {
+      auto& m = static_cast<TMakro&>(p);
+      if (m.Page) m.Page->ElementName = m.PageCaption();
+    }
+    changed.push_back(&p);
+  }
   highest_[cls] = n;
+  return changed;
 }
 
 void TPlatine::ConnectEvents(TIOBauteil& object) {
@@ -138,11 +149,12 @@ void TPlatine::Remove(TBauteil* object) {
   std::unique_ptr<TBauteil> owned = std::move(Objects[i]);
   Objects.erase(Objects.begin() + i);
   if (owned->HasPins) {
+    // Renumbered first, then told: the host can then show the new numbers.
     auto& pinned = static_cast<TIOBauteil&>(*owned);
-    host_->ObjectRemoved(&pinned);
     RemovePinStubs(pinned);
-    Renumber(pinned);
+    for (TIOBauteil* p : Renumber(pinned)) host_->NumberChanged(*p);
     if (pinned.IsMacroPin && OwnerMacro) RelabelMacro(*OwnerMacro);
+    host_->ObjectRemoved(&pinned);
   }
   host_->InvalidateObject(owned.get());
 }

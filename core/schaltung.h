@@ -33,8 +33,14 @@ class CircuitHost {
   virtual void CloseProgress() {}
   virtual void ProcessMessages() {}
   virtual void InvalidateObject(TBauteil* object) {}
-  // A pinned object is about to be removed from a sheet.
+  // A pinned object was taken off a sheet (Remove). By then the rest of its
+  // class there is renumbered, NumberChanged has been sent for each of them
+  // and macro pages carry their new captions; the object itself is freed
+  // once this returns.
   virtual void ObjectRemoved(TIOBauteil* object) {}
+  // An object's designator number changed by renumbering: what shows it
+  // (its front-panel element's caption) follows.
+  virtual void NumberChanged(TIOBauteil& object) {}
   // The element part after a pinned object's record; by default a component
   // without an element: one Boolean. page: the front-panel page of the
   // sheet the object is read into (its macro's page; none for the root).
@@ -78,8 +84,10 @@ class TPlatine {
   void Remove(TBauteil* object);
   void Clear();
   void SelectAll(bool on);
-  // Renumbers the pinned objects of the given one's class 1, 2, 3 ...
-  void Renumber(const TIOBauteil& like);
+  // Renumbers the pinned objects of the given one's class 1, 2, 3 ... in
+  // drawing order; macros' pages get their captions for the new numbers.
+  // Answers the objects whose number changed.
+  std::vector<TIOBauteil*> Renumber(const TIOBauteil& like);
   int32_t NextNumber(const TIOBauteil& object) const;
 
   // ---- wires (the touched list lives only inside these operations) ----

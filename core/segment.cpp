@@ -88,10 +88,11 @@ void TSegment::SaveData(TWriter& w) const {
 
 void TSegment::LoadData(TReader& r, int version) {
   TBauteil::LoadData(r, version);
-  X1 = r.ReadInteger();
-  Y1 = r.ReadInteger();
-  X2 = r.ReadInteger();
-  Y2 = r.ReadInteger();
+  LoadWarnings& warn = r.Warnings();
+  X1 = warn.Clamped(r.ReadInteger(), -kMaxCoordinate, kMaxCoordinate, "X1");
+  Y1 = warn.Clamped(r.ReadInteger(), -kMaxCoordinate, kMaxCoordinate, "Y1");
+  X2 = warn.Clamped(r.ReadInteger(), -kMaxCoordinate, kMaxCoordinate, "X2");
+  Y2 = warn.Clamped(r.ReadInteger(), -kMaxCoordinate, kMaxCoordinate, "Y2");
   DotAtStart = r.ReadBoolean();
   DotAtEnd = r.ReadBoolean();
 }

@@ -14,22 +14,26 @@ std::string ClassNotFoundMessage(std::string_view className) {
 // ---- writer ---------------------------------------------------------------
 
 void TWriter::Write(const void* data, std::size_t n) {
+  Note note(this, Written::Raw);
   const auto* p = static_cast<const uint8_t*>(data);
   bytes_.insert(bytes_.end(), p, p + n);
 }
 
 void TWriter::WriteInt16Raw(int16_t v) {
+  Note note(this, Written::Int16Raw);
   const auto u = static_cast<uint16_t>(v);
   WriteByte(static_cast<uint8_t>(u));
   WriteByte(static_cast<uint8_t>(u >> 8));
 }
 
 void TWriter::WriteInt32Raw(int32_t v) {
+  Note note(this, Written::Int32Raw);
   const auto u = static_cast<uint32_t>(v);
   for (int i = 0; i < 4; ++i) WriteByte(static_cast<uint8_t>(u >> (8 * i)));
 }
 
 void TWriter::WriteInteger(int32_t v) {
+  Note note(this, Written::Integer);
   if (v >= -128 && v <= 127) {
     WriteByte(static_cast<uint8_t>(Tag::Int8));
     WriteByte(static_cast<uint8_t>(static_cast<int8_t>(v)));
@@ -42,9 +46,13 @@ void TWriter::WriteInteger(int32_t v) {
   }
 }
 
-void TWriter::WriteBoolean(bool b) { WriteByte(static_cast<uint8_t>(b ? Tag::True : Tag::False)); }
+void TWriter::WriteBoolean(bool b) {
+  Note note(this, Written::Boolean);
+  WriteByte(static_cast<uint8_t>(b ? Tag::True : Tag::False));
+}
 
 void TWriter::WriteString(std::string_view s) {
+  Note note(this, Written::String);
   if (s.size() <= 255) {
     WriteByte(static_cast<uint8_t>(Tag::String));
     WriteByte(static_cast<uint8_t>(s.size()));
@@ -58,21 +66,31 @@ void TWriter::WriteString(std::string_view s) {
 void TWriter::WriteFloat(Value v) { WriteExtendedBytes(EncodeExtended(v)); }
 
 void TWriter::WriteExtendedBytes(const Extended10& bytes) {
+  Note note(this, Written::Float);
   WriteByte(static_cast<uint8_t>(Tag::Extended));
   Write(bytes.data(), bytes.size());
 }
 
 void TWriter::WriteSingle(float v) {
+  Note note(this, Written::Single);
   WriteByte(static_cast<uint8_t>(Tag::Single));
   uint32_t u;
   std::memcpy(&u, &v, 4);
   WriteInt32Raw(static_cast<int32_t>(u));
 }
 
-void TWriter::WriteListBegin() { WriteByte(static_cast<uint8_t>(Tag::List)); }
-void TWriter::WriteListEnd() { WriteByte(static_cast<uint8_t>(Tag::EndOfList)); }
+void TWriter::WriteListBegin() {
+  Note note(this, Written::ListBegin);
+  WriteByte(static_cast<uint8_t>(Tag::List));
+}
+
+void TWriter::WriteListEnd() {
+  Note note(this, Written::ListEnd);
+  WriteByte(static_cast<uint8_t>(Tag::EndOfList));
+}
 
 void TWriter::WriteShortStringRaw(std::string_view s, std::size_t capacity) {
+  Note note(this, Written::ShortString, capacity);
   const std::size_t n = s.size() < capacity ? s.size() : capacity;
   WriteByte(static_cast<uint8_t>(n));
   Write(s.data(), n);
@@ -81,8 +99,14 @@ void TWriter::WriteShortStringRaw(std::string_view s, std::size_t capacity) {
 
 // ---- reader ---------------------------------------------------------------
 
+StreamError TReader::Error(const char* message, std::size_t back) const {
+  StreamError e(message);
+  e.Offset = pos_ - back;
+  return e;
+}
+
 void TReader::Need(std::size_t n) const {
-  if (n > size_ - pos_) throw StreamError(kErrReadError);
+  if (n > size_ - pos_) throw Error(kErrReadError);
 }
 
 uint8_t TReader::PeekByte() const {
@@ -125,7 +149,7 @@ int32_t TReader::IntegerAfterTag(uint8_t tag) {
     case Tag::Int32:
       return ReadInt32Raw();
     default:
-      throw StreamError(kErrInvalidValue);
+      throw Error(kErrInvalidValue, 1);
   }
 }
 
@@ -140,10 +164,10 @@ std::string TReader::ReadString() {
     n = ReadByte();
   } else if (tag == static_cast<uint8_t>(Tag::LongString)) {
     const int32_t len = ReadInt32Raw();
-    if (len < 0) throw StreamError(kErrReadError);
+    if (len < 0) throw Error(kErrReadError);
     n = static_cast<std::size_t>(len);
   } else {
-    throw StreamError(kErrInvalidValue);
+    throw Error(kErrInvalidValue, 1);
   }
   Need(n);
   std::string s(reinterpret_cast<const char*>(data_ + pos_), n);
@@ -175,11 +199,11 @@ float TReader::ReadSingle() {
 }
 
 void TReader::ReadListBegin() {
-  if (ReadByte() != static_cast<uint8_t>(Tag::List)) throw StreamError(kErrInvalidValue);
+  if (ReadByte() != static_cast<uint8_t>(Tag::List)) throw Error(kErrInvalidValue, 1);
 }
 
 void TReader::ReadListEnd() {
-  if (ReadByte() != static_cast<uint8_t>(Tag::EndOfList)) throw StreamError(kErrInvalidValue);
+  if (ReadByte() != static_cast<uint8_t>(Tag::EndOfList)) throw Error(kErrInvalidValue, 1);
 }
 
 std::string TReader::ReadShortStringRaw(std::size_t capacity) {
@@ -192,9 +216,9 @@ std::string TReader::ReadShortStringRaw(std::size_t capacity) {
 }
 
 void TReader::CheckCount(int64_t count, std::size_t minBytesEach) const {
-  if (count < 0) throw StreamError(kErrReadError);
+  if (count < 0) throw Error(kErrReadError);
   if (minBytesEach > 0 && static_cast<uint64_t>(count) > Remaining() / minBytesEach)
-    throw StreamError(kErrReadError);
+    throw Error(kErrReadError);
 }
 
 int32_t TReader::ReadCount(std::size_t minBytesEach) {

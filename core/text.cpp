@@ -26,6 +26,40 @@ void TText::Paint(Canvas& canvas) {
   canvas.Text(Point{X + 10, Y}, text);
 }
 
+void LabelDialog::Describe(DialogForm& form) {
+  form.Caption = {"Beschriftung", "Label"};
+  form.Edit("Text", "Bezeichner", Text).Focus = true;
+}
+
+FontSpec& LabelDialogFont() {
+  static FontSpec font;
+  return font;
+}
+
+// The dialog opens on the label's own font, so that changing only the text
+// keeps the font the label has.
+void TText::FillDialog(LabelDialog& dlg) const {
+  dlg.Text = Text.str();
+  dlg.Font = Font;
+}
+
+void TText::ApplyDialog(const LabelDialog& dlg) {
+  Text = dlg.Text;  // the short string keeps the first 50
+  Font = dlg.Font;
+  if (Font.Name.empty()) Font.Name = "ARIAL";
+  LabelDialogFont() = Font;
+  if (OnNeuZeichnen) OnNeuZeichnen(this);
+}
+
+void TText::EditProperties() {
+  DialogHost* host = GetDialogHost();
+  if (!host) return;
+  LabelDialog dlg;
+  dlg.ComponentHelp = HelpContext;
+  FillDialog(dlg);
+  if (host->Execute(dlg)) ApplyDialog(dlg);
+}
+
 void TText::GetBounds(Rect& r) const { r = Rect{X, Y, X + Width, Y + Height}; }
 
 bool TText::HitTest(Point p) const {

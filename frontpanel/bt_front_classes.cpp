@@ -1,10 +1,12 @@
 // The table of panel-linked component classes: pins, element class,
 // designator prefix, names and help topic, and what crosses between the
 // component and its element in every cycle and at run start.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 
+#include "core/dialog_seam.h"
 #include "core/language.h"
 #include "core/registry.h"
 #include "core/stream.h"
@@ -542,6 +544,29 @@ class TBTHexDisplay : public TBTFront {
   }
 };
 
+// The text display's sixteen texts, one per address; OK takes them over.
+struct TextDisplayDialog : DialogModel {
+  std::string_view DialogClass() const override { return "TTextDisplayDlg"; }
+  void Describe(DialogForm& form) override {
+    static const char* const kAddress[16] = {"0", "1", "2",  "3",  "4",  "5",  "6",  "7",
+                                             "8", "9", "10", "11", "12", "13", "14", "15"};
+    form.Caption = {"Textdisplay", "Text display"};
+    for (int i = 0; i < 16; ++i) form.Edit({"Adr. / Text", "Adr. / Text"}, kAddress[i], Texts[i], 50);
+  }
+  std::array<std::string, 16> Texts;
+};
+
+// The table's channel count.
+struct TableDialog : DialogModel {
+  static constexpr int32_t kMin = 1, kMax = 10;
+  std::string_view DialogClass() const override { return "TTabelleDlg"; }
+  void Describe(DialogForm& form) override {
+    form.Caption = {"Tabelle", "Table"};
+    form.Spin({"Kanäle", "Channels"}, {}, Channels, kMin, kMax).Focus = true;
+  }
+  int32_t Channels = 1;
+};
+
 class TBTTextDisplay : public TBTFront {
  public:
   TBTTextDisplay() {
@@ -568,6 +593,15 @@ class TBTTextDisplay : public TBTFront {
     for (auto& t : Texts) r.Read(t.Bytes.data(), t.Bytes.size());
   }
   std::string ShownValue() const override { return FrontElement ? El<TNumDisplay>()->NDUserText : std::string(); }
+  void EditProperties() override {
+    DialogHost* host = GetDialogHost();
+    if (!host) return;
+    TextDisplayDialog dlg;
+    dlg.ComponentHelp = HelpContext;
+    for (size_t i = 0; i < Texts.size(); ++i) dlg.Texts[i] = Texts[i].Get();
+    if (!host->Execute(dlg)) return;
+    for (size_t i = 0; i < Texts.size(); ++i) Texts[i].Set(dlg.Texts[i]);  // at most 50 characters
+  }
   std::array<RawText<51>, 16> Texts;
 };
 
@@ -724,10 +758,20 @@ class TBTTabelle : public TBTFront {
       InputPins[n + 1].Label = "/RST";
     }
   }
-  bool AcceptsPinCounts(int32_t inputs, int32_t outputs) const override {
-    return inputs >= 3 && inputs <= 12 && outputs == 0;
-  }
+  // One to ten value inputs, then Add and Reset.
+  PinCounts RunnablePinCounts(PinCounts stored) const override { return {std::clamp(stored.Inputs, 3, 12), 0}; }
   void LinkElement() override { El<TTabelle>()->SetKanal(InputCount - 2); }
+  void EditProperties() override {
+    DialogHost* host = GetDialogHost();
+    if (!host) return;
+    TableDialog dlg;
+    dlg.ComponentHelp = HelpContext;
+    dlg.Channels = InputCount - 2;
+    if (!host->Execute(dlg)) return;
+    const int32_t channels = std::clamp(dlg.Channels, TableDialog::kMin, TableDialog::kMax);
+    SetInputCount(channels + 2);
+    if (FrontElement) LinkElement();
+  }
   void Calculate() override {
     if (!FrontElement) return;
     const int32_t n = InputCount - 2;
@@ -932,9 +976,7 @@ class TBTXY : public TBTFront {
   }
   const char* ClassName() const override { return "TBTXY"; }
   // Older projects stored three inputs; they get the fourth.
-  bool AcceptsPinCounts(int32_t inputs, int32_t outputs) const override {
-    return (inputs == 3 || inputs == 4) && outputs == 0;
-  }
+  PinCounts RunnablePinCounts(PinCounts stored) const override { return {std::clamp(stored.Inputs, 3, 4), 0}; }
   void LoadData(TReader& r, int version) override {
     TBTFront::LoadData(r, version);
     if (InputCount == 3) SetInputCount(4);

@@ -56,7 +56,7 @@ class TBTHardware : public TGrundBT {
   void NameOutputs() override;
   void PrepareRun(TPlatine& root) override;
   // The counts come from the device after its record is read.
-  bool AcceptsPinCounts(int32_t inputs, int32_t outputs) const override { return true; }
+  PinCounts RunnablePinCounts(PinCounts stored) const override { return stored; }
   bool OutputIsAnalog(int32_t i) const override { return true; }
 
   // Takes a new device (or none) and everything the component shows of it.

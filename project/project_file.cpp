@@ -87,6 +87,12 @@ Project::~Project() {
 
 void LoadProjectBytes(const std::vector<uint8_t>& bytes, Project& project) {
   TReader r(bytes);
+  // The warnings of what was read also when a later record ends the load.
+  struct KeepWarnings {
+    TReader& r;
+    Project& p;
+    ~KeepWarnings() { p.Warnings = r.Warnings().List(); }
+  } keep{r, project};
   project.Version = ReadFileHeader(r);
   project.Root.LoadCircuit(r, project.Version);
   project.Panel.MainPage.ReadPageData(r, project.Version);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/file_format.h"
+#include "core/load_warnings.h"
 #include "core/schaltung.h"
 #include "frontpanel/frontpl.h"
 
@@ -42,6 +43,10 @@ class PanelHost : public CircuitHost {
   void WriteElementPart(const TIOBauteil& object, TWriter& w) override;
   void ElementPartCreated(TIOBauteil& object, MacroPage* page) override;
   void ObjectRemoved(TIOBauteil* object) override;
+  void NumberChanged(TIOBauteil& object) override {
+    NameElement(object);
+    if (outer_) outer_->NumberChanged(object);
+  }
   std::unique_ptr<MacroPage> CreateMacroPage(TMakro& macro) override;
   void MacroPlaced(TMakro& macro) override;
   int32_t ActivePageNumber() const override { return panel_.ShownPage->AktiveFrontplatte; }
@@ -64,6 +69,9 @@ struct Project {
   PanelHost Host;
   TPlatine Root{&Host};
   int Version = kFormatVersion;  // format version of the file it came from
+  // Settings the load had to change to run them (core/load_warnings.h);
+  // also filled when the load failed later.
+  std::vector<LoadWarning> Warnings;
 };
 
 // Reads a project or macro file into an empty project. On failure what was

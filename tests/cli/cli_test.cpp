@@ -2,68 +2,10 @@
 // as users run it.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include "project/project_file.h"
-#include "tools/circuit_gen.h"
+#include "tests/cli/cli_fixture.h"
 
 namespace telvarin {
 namespace {
-
-namespace fs = std::filesystem;
-
-struct Result {
-  int Status = -1;
-  std::string Out, Err;
-};
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-class Cli : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::path(::testing::TempDir()) / ("cli_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  Result Run(const std::string& args) {
-    const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
-    const std::string cmd = std::string(TELVARIN_CLI) + " " + args + " >" + out.string() + " 2>" + err.string();
-    const int raw = std::system(cmd.c_str());
-    Result r;
-    r.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.Out = Slurp(out);
-    r.Err = Slurp(err);
-    return r;
-  }
-
-  std::string Write(const std::string& name, const Project& p) {
-    const std::string path = (dir_ / name).string();
-    SaveProject(path, p);
-    return path;
-  }
-
-  std::string Ring() {
-    Project p;
-    gen::BuildInverterRing(p.Root, 3);
-    return Write("ring.prj", p);
-  }
-
-  fs::path dir_;
-};
 
 TEST_F(Cli, RunPrintsProbesInTheGivenOrder) {
   const Result r = Run("run " + Ring() + " --steps 5 --tick-every 1 --probe INV3 --probe INV1.0 --probe INV2");
@@ -107,7 +49,7 @@ TEST_F(Cli, ProbesReachIntoMacrosAndMacroFilesRun) {
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(r.Out, "INV1 5\n");
   r = Run("info " + example + " --json");
-  EXPECT_NE(r.Out.find("\"macro\":\"RING\",\"objects\":[\n{\"class\":\"TBTInverter\",\"designator\":\"INV1\""),
+  EXPECT_NE(r.Out.find("\"macro\":\"RING\",\"objects\":[\n{\"class\":\"TBTInverter\",\"designator\":\"RING:1/INV1\""),
             std::string::npos)
       << r.Out;
 }
@@ -128,12 +70,18 @@ TEST_F(Cli, InfoListsObjectsAndJson) {
   const std::string ring = Ring();
   Result r = Run("info " + ring);
   ASSERT_EQ(r.Status, 0) << r.Err;
-  EXPECT_EQ(r.Out.find("TBTInverter INV1 at 400,400 in 1 out 1\n"), 0u) << r.Out;
+  EXPECT_EQ(r.Out.find("TBTInverter INV1 at 400,400 in 1 out 1 (Inverter)\n"
+                       "  in 0 <- INV3\n"
+                       "  out 0 -> INV2 in 0\n"),
+            0u)
+      << r.Out;
   r = Run("info " + ring + " --json");
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(r.Out.front(), '[');
   EXPECT_NE(r.Out.find("{\"class\":\"TBTInverter\",\"designator\":\"INV2\",\"number\":2,\"x\":700,\"y\":400,"
-                       "\"inputs\":1,\"outputs\":1}"),
+                       "\"inputs\":1,\"outputs\":1,\"name\":\"Inverter\","
+                       "\"input_pins\":[{\"number\":0,\"label\":\"\",\"from\":[\"INV1\"]}],"
+                       "\"output_pins\":[{\"number\":0,\"label\":\"\",\"to\":[\"INV3 in 0\"]}]}"),
             std::string::npos)
       << r.Out;
 }
@@ -169,9 +117,12 @@ TEST_F(Cli, ErrorsNameTheFileAndTheReason) {
       {"info " + (dir_ / "foo.prj").string(), "foo.prj: Klasse TBTFooBarXY nicht gefunden"},
       {"run " + ring + " --steps -3", "--steps"},
       {"run " + ring + " --tick-every 0", "--tick-every"},
-      {"run " + ring + " --bogus", "unknown option --bogus"},
+      {"run " + ring + " --bogus", "--bogus"},
       {"bench " + ring + " --seconds abc", "--seconds"},
-      {"frobnicate", "unknown command frobnicate"},
+      {"frobnicate", "frobnicate"},
+      {"", "A subcommand is required"},
+      {"run " + ring + " --steps 5x", "--steps: needs a whole number of at least 0, not \"5x\""},
+      {"info " + ring + " --lang fr", "--lang"},
   };
   for (const Case& c : cases) {
     const Result r = Run(c.Args);

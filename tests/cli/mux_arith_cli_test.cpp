@@ -30,8 +30,13 @@ TEST(MuxArithCli, AdderAndMultiplexer) {
 
   const std::string path = ::testing::TempDir() + "mux_arith_cli.prj";
   SaveProject(path, project);
-  const std::string out = RunCli("run " + path + " --steps 3 --probe 4ADD1.0 --probe 4ADD1.4 --probe 16MUX1.1 --probe 8MUX1.0");
-  EXPECT_EQ(out, "4ADD1.0 5\n4ADD1.4 0\n16MUX1.1 5\n8MUX1.0 0\n");
+  // Both multiplexers are "8MUX1": the class picks one. The 16-channel one's
+  // output 0 is /Q, low, as Q reads the open D15.
+  const std::string out = RunCli("run " + path +
+                                 " --steps 3 --probe 4ADD1.0 --probe 4ADD1.4 --probe 8MUX1@TBTMUX16.1 --probe 8MUX1@TBTMUX16.0");
+  EXPECT_EQ(out, "4ADD1.0 5\n4ADD1.4 0\n8MUX1@TBTMUX16.1 5\n8MUX1@TBTMUX16.0 0\n");
+  // A bare shared designator is refused with the candidates.
+  EXPECT_NE(RunCli("run " + path + " --steps 1 --probe 8MUX1.1").find("8MUX1@TBTMUX8"), std::string::npos);
   std::remove(path.c_str());
 }
 

@@ -77,10 +77,13 @@ TEST(WorldExamples, UserLibraryNextToTheProject) {
   EXPECT_EQ(RunCli("run " + project + " --steps 3 --probe DLL1.2 --probe DLL1.1 --probe DLL1.0"),
             "DLL1.2 3.5\nDLL1.1 10\nDLL1.0 3\n");
   // Listing and re-saving never load it.
-  EXPECT_NE(LoaderReport("run " + project + " --steps 1").find("example_full.so"), std::string::npos);
-  EXPECT_EQ(LoaderReport("info " + project).find("example_full.so"), std::string::npos);
+  // The loader's own line ("file=.../example_full.so [0]; ..."), not the
+  // file name that info lists among the component's settings.
+  const std::string opened = "example_full.so [0]";
+  EXPECT_NE(LoaderReport("run " + project + " --steps 1").find(opened), std::string::npos);
+  EXPECT_EQ(LoaderReport("info " + project).find(opened), std::string::npos);
   const std::string out = (dir.Path() / "again.prj").string();
-  EXPECT_EQ(LoaderReport("resave " + project + " " + out).find("example_full.so"), std::string::npos);
+  EXPECT_EQ(LoaderReport("resave " + project + " " + out).find(opened), std::string::npos);
   EXPECT_EQ(Slurp(out), Slurp(project));
 }
 

@@ -56,9 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
         AnalogCase{"add", "TBTAdd", {1.5L, 2.25L}, 0, 3.75L}, AnalogCase{"sub3", "TBTSub", {10, 3, 2}, 0, 5},
         AnalogCase{"sub_open", "TBTSub", {10, kOpen, 2}, 0, 8}, AnalogCase{"mul", "TBTMul", {2, -3, 0.5L}, 0, -3},
         AnalogCase{"div", "TBTDiv", {10, 4}, 0, 2.5L}, AnalogCase{"div_zero", "TBTDiv", {10, 0, 5}, 0, 1e12L},
-        // the sign of the dividend is kept (it used to be +1e12 always)
-        AnalogCase{"div_zero_negative", "TBTDiv", {-10, 0, 5}, 0, -1e12L},
-        AnalogCase{"div_zero_late", "TBTDiv", {-10, 4, 0}, 0, -1e12L},
+        // whatever the sign of the dividend
+        AnalogCase{"div_zero_negative", "TBTDiv", {-10, 0, 5}, 0, 1e12L},
+        AnalogCase{"div_zero_late", "TBTDiv", {-10, 4, 0}, 0, 1e12L},
         AnalogCase{"div_zero_open", "TBTDiv", {10, kOpen}, 0, 1e12L},
         AnalogCase{"amp", "TBTVerstaerker", {2, 3, 1}, 0, 7},
         AnalogCase{"amp_gain_open", "TBTVerstaerker", {2, kOpen, 1}, 0, 1},
@@ -187,7 +187,7 @@ TEST(AnalogBlocks, ValueSettingIsStoredRaw) {
   EXPECT_THROW(other.LoadData(rc, 3), StreamError);
 }
 
-TEST(AnalogBlocks, WidthsComeBackFromTheFileAndOthersAreRefused) {
+TEST(AnalogBlocks, WidthsComeBackFromTheFileAndOthersGiveTheDefault) {
   CircuitFixture f;
   auto* mux = f.AddAs<TBTAnalogMux>("TBTAnalogMux");
   mux->SetChannels(16);
@@ -207,7 +207,8 @@ TEST(AnalogBlocks, WidthsComeBackFromTheFileAndOthersAreRefused) {
   }
   EXPECT_EQ(found, 2);
 
-  // A pin record with 13 inputs is no multiplexer width.
+  // A pin record with 13 inputs is no multiplexer width: a new block's 8
+  // channels, with a warning.
   TWriter w;
   w.WriteInteger(kKindComponent);
   w.WriteInteger(0);
@@ -217,8 +218,11 @@ TEST(AnalogBlocks, WidthsComeBackFromTheFileAndOthersAreRefused) {
   w.WriteBoolean(false);
   for (int i = 0; i < 14; ++i) w.WriteBoolean(false);
   TReader r(w.Bytes());
-  TBTAnalogMux bad;
-  EXPECT_THROW(bad.LoadData(r, 3), StreamError);
+  TBTAnalogMux held;
+  held.LoadData(r, 3);
+  EXPECT_TRUE(r.AtEnd());
+  EXPECT_EQ(held.Channels(), 8);
+  EXPECT_EQ(r.Warnings().List().size(), 1u);
 }
 
 struct EntryCase {

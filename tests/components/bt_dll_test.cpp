@@ -125,8 +125,8 @@ TEST(UserLibrary, StoredPathAndPinLimits) {
   TBTDLL dll;
   dll.LibraryPath = "/x/lib.so";
   EXPECT_EQ(test::OwnFields(dll), (std::vector<uint8_t>{6, 9, '/', 'x', '/', 'l', 'i', 'b', '.', 's', 'o'}));
-  EXPECT_TRUE(dll.AcceptsPinCounts(101, 101));
-  EXPECT_FALSE(dll.AcceptsPinCounts(102, 0));
+  EXPECT_EQ(dll.RunnablePinCounts({101, 101}), (PinCounts{101, 101}));
+  EXPECT_EQ(dll.RunnablePinCounts({102, 0}), (PinCounts{101, 0}));
 }
 
 // A project with a library component, saved with the library somewhere

@@ -251,14 +251,19 @@ TEST(RandomStorage, OutputCountMustMatchTheMode) {
   EXPECT_EQ(back.Bis, 255);
   EXPECT_EQ(back.OutputPins[0].Label.str(), "B7");
 
-  // The same record claiming analog mode: eight outputs do not fit it.
+  // The same record claiming analog mode: eight outputs do not match it, yet
+  // the generator runs with them (it writes output 0), so they are kept.
   std::vector<uint8_t> bytes = w.Bytes();
   const std::size_t modeAt = bytes.size() - 2 /* von */ - 3 /* bis */ - 1;
   ASSERT_EQ(bytes[modeAt], 9);  // the true tag
   bytes[modeAt] = 8;
-  TReader bad(bytes);
-  TBTRandom refused;
-  EXPECT_THROW(refused.LoadData(bad, 3), StreamError);
+  TReader odd(bytes);
+  TBTRandom kept;
+  kept.LoadData(odd, 3);
+  EXPECT_TRUE(odd.AtEnd());
+  EXPECT_FALSE(kept.Digital);
+  EXPECT_EQ(kept.OutputCount, 8);
+  EXPECT_TRUE(odd.Warnings().Empty());
 }
 
 struct RandomDialogCase {

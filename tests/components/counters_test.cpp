@@ -33,13 +33,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Open inputs: enabled, counting up, but no clock edge ever.
         SequenceCase{"CNT4_Open", "TBTCNT4", {}, Outputs(5), {":0 0000", ":0 0000", ":0 0000"}},
         // A self-looped inverter: a falling edge every other step. The run
-        // ends with the clock high; the next one starts with it low, which
-        // must not count.
+        // ends with the clock high; the next one starts with it low: the
+        // clock level carries over, so that is a falling edge and counts.
         SequenceCase{"CNT4_InverterClock",
                      "TBTCNT4",
                      {},
                      Outputs(5),
-                     {":0 0000", ":0 0001", ":0 0001", ":0 0010", ":0 0010", "R", ":0 0000", ":0 0000", ":0 0001"},
+                     {":0 0000", ":0 0001", ":0 0001", ":0 0010", ":0 0010", "R", ":0 0001", ":0 0001", ":0 0010"},
                      nullptr,
                      0},
         // /RCO follows the count one cycle late.
@@ -133,13 +133,14 @@ INSTANTIATE_TEST_SUITE_P(
                      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17},
                      Outputs(16),
                      {"1 1 0000000000000001:0000000000000000", "1 0 0000000000000000:1000000000000000"}},
-        // A high clock in the first step of a run is a rising edge, also
-        // after a run that ended with it high.
+        // A high clock in the first step of a run is no rising edge after a
+        // run that ended with it high: nothing is sampled, and the falling
+        // edge passes the cleared master word.
         SequenceCase{"REG4_Restart",
                      "TBTREG4",
                      {0, 1, 2, 3, 4, 5},
                      Outputs(4),
-                     {"1 1 0000:0000", "R", "1 1 1010:0000", "1 0 1010:0101"}},
+                     {"1 1 0000:0000", "R", "1 1 1010:0000", "1 0 1010:0000"}},
         // The latch passes its data in the same cycle while the clock is high.
         SequenceCase{"REG4_T",
                      "TBTREG4_T",
@@ -201,12 +202,13 @@ INSTANTIATE_TEST_SUITE_P(
                      Outputs(4),
                      {"1 1 0 0011:1100", "1 1 0 1000:0001", "0 1 0 0100:0001", "0 1 0 0100:0010"}},
         // |CK, /LD, D0..D3: after a run that ended with the clock high, a low
-        // clock in the first step is no edge, so the parallel word is taken.
+        // clock in the first step is a falling edge, so the parallel word is
+        // not latched and the load gives the cleared one; a cycle later it is.
         SequenceCase{"SRL_Restart",
                      "TBTSREGL",
                      {0, 5, 6, 7, 8, 9},
                      Outputs(4),
-                     {"1 1 0000:0000", "R", "0 0 1010:0101"}},
+                     {"1 1 0000:0000", "R", "0 0 1010:0000", "0 0 1010:0101"}},
         SequenceCase{"SRL8_LoadOrder", "TBTSREGL8", {5, 6, 7, 8, 9, 10, 11, 12, 13}, Outputs(8), {"0 11000000:00000011"}},
         SequenceCase{"SRL16_LoadOrder",
                      "TBTSREGL16",
@@ -301,8 +303,9 @@ struct CountCase {
 
 class CounterPinCounts : public ::testing::TestWithParam<CountCase> {};
 
-// The widths follow from the class, never from the stored counts: a file
-// whose counts do not fit the class is refused, and what came before stays.
+// The widths follow from the class, never from the stored counts: a part
+// whose stored counts do not fit its class gets the class's, with a warning,
+// and the load goes on.
 TEST_P(CounterPinCounts, OnlyTheClassWidth) {
   const CountCase& c = GetParam();
   CircuitFixture f;
@@ -312,13 +315,15 @@ TEST_P(CounterPinCounts, OnlyTheClassWidth) {
   part->SetOutputCount(c.Outputs);
   const std::vector<uint8_t> bytes = SaveProjectBytes(f.GetProject());
   Project project;
-  if (c.Accepted)
-    EXPECT_NO_THROW(LoadProjectBytes(bytes, project));
-  else
-    EXPECT_THROW(LoadProjectBytes(bytes, project), StreamError);
-  int pinned = 0;
-  for (const auto& o : project.Root.Objects) pinned += o->HasPins;
-  EXPECT_EQ(pinned, c.Accepted ? 2 : 1);
+  LoadProjectBytes(bytes, project);
+  EXPECT_EQ(project.Warnings.size(), c.Accepted ? 0u : 1u);
+  std::vector<TIOBauteil*> pinned;
+  for (const auto& o : project.Root.Objects)
+    if (o->HasPins) pinned.push_back(static_cast<TIOBauteil*>(o.get()));
+  ASSERT_EQ(pinned.size(), 2u);
+  auto fresh = ClassRegistry::Instance().Create(c.Class);
+  EXPECT_EQ(pinned[1]->InputCount, static_cast<TIOBauteil&>(*fresh).InputCount);
+  EXPECT_EQ(pinned[1]->OutputCount, static_cast<TIOBauteil&>(*fresh).OutputCount);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CounterPinCounts,

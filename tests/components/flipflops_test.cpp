@@ -70,12 +70,12 @@ INSTANTIATE_TEST_SUITE_P(
                       "11011:10",  // ... do not act at the falling edge
                       "10111:10", "11001:01", "11101:01", "10001:10", "00000:01"}},
         SequenceCase{"JK_Open", "TBTJKFF", {}, kQ, {":10", ":10", ":10"}},
-        // A new run starts with the clock level of a new component: the low
-        // clock of the first step is no falling edge after a run that ended
-        // with it high.
-        SequenceCase{"DEdge_Restart", "TBTDFFF", {0, 1, 2, 3}, kQ, {"1011:10", "R", "1001:10", "1011:10", "1001:01"}},
-        // ... and a high clock in the first step latches J and K.
-        SequenceCase{"JK_Restart", "TBTJKFF", {0, 1, 2, 3, 4}, kQ, {"10101:10", "R", "10111:10", "10011:01"}}),
+        // A new run starts with the clock level the last one ended with: a
+        // clock that ended high and starts low is a falling edge ...
+        SequenceCase{"DEdge_Restart", "TBTDFFF", {0, 1, 2, 3}, kQ, {"1011:10", "R", "1001:01"}},
+        // ... and one that stays high is no rising edge, so J and K are not
+        // latched.
+        SequenceCase{"JK_Restart", "TBTJKFF", {0, 1, 2, 3, 4}, kQ, {"10101:10", "R", "10111:10", "10011:10"}}),
     test::PrintCaseName);
 
 // The monoflop and the delays: |E, /RST; In; E. Ticks are the 50 ms timer.
@@ -107,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {"11:01", "01:10", "00:01", "10:01", "00:01", "t:01"},
                      [](TIOBauteil& c) { MonoTime(c, 5); }},
         // A trigger that ended the last run high and starts this one low is
-        // no falling edge.
-        SequenceCase{"Mono_Restart", "TBTMonoFlop", {0, 1}, kQ, {"11:01", "R", "01:01", "11:01", "01:10"}},
+        // a falling edge.
+        SequenceCase{"Mono_Restart", "TBTMonoFlop", {0, 1}, kQ, {"11:01", "R", "01:10"}},
         SequenceCase{"Delay_Zero", "TBTOnOffDelay", {0}, {0}, {"0:0", "1:1", "0:0", "1:1", "t:1"}},
         SequenceCase{"Delay_OnTwoOffOne",
                      "TBTOnOffDelay",
@@ -321,44 +321,49 @@ std::vector<uint8_t> Record(int32_t inputs, int32_t outputs, std::vector<int32_t
   return w.Take();
 }
 
+enum class Outcome { Kept, Adjusted, Refused };
+
 struct BadRecordCase {
   const char* Class;
   int32_t Inputs, Outputs;
   std::vector<int32_t> Settings;
-  bool Accepted;
+  Outcome Expected;
 };
 
 class FlipFlopRecord : public ::testing::TestWithParam<BadRecordCase> {};
 
-TEST_P(FlipFlopRecord, RefusesWhatCannotRun) {
+// What the class can run with is kept; what it cannot is adjusted with a
+// warning; only a record cut short ends the load.
+TEST_P(FlipFlopRecord, KeepsWhatCanRun) {
   const BadRecordCase& c = GetParam();
   auto object = ClassRegistry::Instance().Create(c.Class);
   const std::vector<uint8_t> bytes = Record(c.Inputs, c.Outputs, c.Settings);
   TReader r(bytes);
-  if (c.Accepted) {
-    EXPECT_NO_THROW(object->LoadData(r, 3));
-    EXPECT_TRUE(r.AtEnd());
-  } else {
+  if (c.Expected == Outcome::Refused) {
     EXPECT_THROW(object->LoadData(r, 3), StreamError);
+    return;
   }
+  object->LoadData(r, 3);
+  EXPECT_TRUE(r.AtEnd());
+  EXPECT_EQ(r.Warnings().List().size(), c.Expected == Outcome::Adjusted ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FlipFlopRecord,
-                         ::testing::Values(BadRecordCase{"TBTMonoFlop", 2, 2, {1}, true},
-                                           BadRecordCase{"TBTMonoFlop", 2, 2, {9999}, true},
-                                           BadRecordCase{"TBTMonoFlop", 2, 2, {0}, false},
-                                           BadRecordCase{"TBTMonoFlop", 2, 2, {10000}, false},
-                                           BadRecordCase{"TBTMonoFlop", 2, 2, {}, false},  // cut short
-                                           BadRecordCase{"TBTOnOffDelay", 1, 1, {0, 9999}, true},
-                                           BadRecordCase{"TBTOnOffDelay", 1, 1, {-1, 0}, false},
-                                           BadRecordCase{"TBTOnOffDelay", 1, 1, {0, 10000}, false},
-                                           BadRecordCase{"TBTVerzoegerung", 1, 1, {10}, true},
-                                           BadRecordCase{"TBTVerzoegerung", 1, 1, {0}, false},
-                                           BadRecordCase{"TBTVerzoegerung", 1, 1, {11}, false},
-                                           BadRecordCase{"TBTJKFF", 5, 2, {}, true},
-                                           BadRecordCase{"TBTJKFF", 2, 2, {}, false},
-                                           BadRecordCase{"TBTDFFF", 4, 1, {}, false},
-                                           BadRecordCase{"TBTPowerOnReset", 1, 1, {}, false}));
+                         ::testing::Values(BadRecordCase{"TBTMonoFlop", 2, 2, {1}, Outcome::Kept},
+                                           BadRecordCase{"TBTMonoFlop", 2, 2, {9999}, Outcome::Kept},
+                                           BadRecordCase{"TBTMonoFlop", 2, 2, {0}, Outcome::Adjusted},
+                                           BadRecordCase{"TBTMonoFlop", 2, 2, {10000}, Outcome::Kept},
+                                           BadRecordCase{"TBTMonoFlop", 2, 2, {}, Outcome::Refused},  // cut short
+                                           BadRecordCase{"TBTOnOffDelay", 1, 1, {0, 9999}, Outcome::Kept},
+                                           BadRecordCase{"TBTOnOffDelay", 1, 1, {-1, 0}, Outcome::Adjusted},
+                                           BadRecordCase{"TBTOnOffDelay", 1, 1, {0, 10000}, Outcome::Kept},
+                                           BadRecordCase{"TBTVerzoegerung", 1, 1, {10}, Outcome::Kept},
+                                           BadRecordCase{"TBTVerzoegerung", 1, 1, {0}, Outcome::Adjusted},
+                                           BadRecordCase{"TBTVerzoegerung", 1, 1, {11}, Outcome::Adjusted},
+                                           BadRecordCase{"TBTJKFF", 5, 2, {}, Outcome::Kept},
+                                           BadRecordCase{"TBTJKFF", 2, 2, {}, Outcome::Adjusted},
+                                           BadRecordCase{"TBTDFFF", 4, 1, {}, Outcome::Adjusted},
+                                           BadRecordCase{"TBTPowerOnReset", 1, 1, {}, Outcome::Adjusted}));
 
 }  // namespace
 }  // namespace telvarin

@@ -61,6 +61,35 @@ INSTANTIATE_TEST_SUITE_P(
         // "EP" typed by the user never matched back: it looped for ever
         FormulaCase{"2EP+3", 0, {}}));
 
+// A formula longer than either evaluator takes (with the inputs written in,
+// each as 23 characters) is an error in both, whatever the input values; up
+// to the limit it is evaluated as always.
+TEST(FormulaEvaluators, LengthLimitAlike) {
+  auto sum = [](std::size_t length) {
+    std::string f = "E0";
+    while (SubstitutedLength(f + "+1", 1) <= length) f += "+1";
+    return f;
+  };
+  const std::string atLimit = sum(kMaxFormulaText);
+  const std::string beyond = atLimit + "+1";
+  ASSERT_LE(SubstitutedLength(atLimit, 1), kMaxFormulaText);
+  ASSERT_GT(SubstitutedLength(beyond, 1), kMaxFormulaText);
+  const double ones = static_cast<double>((atLimit.size() - 2) / 2);
+  for (Value in : {Value(2), Value(-3)}) {
+    FormulaEvaluator a, b;
+    a.Set(atLimit, 1);
+    b.Set(beyond, 1);
+    EXPECT_EQ(EvaluateFormulaLiterally(atLimit, &in, 1), static_cast<double>(in) + ones);
+    EXPECT_EQ(a.Evaluate(&in), static_cast<double>(in) + ones);
+    EXPECT_EQ(EvaluateFormulaLiterally(beyond, &in, 1), 0);
+    EXPECT_EQ(b.Evaluate(&in), 0);
+    EXPECT_FALSE(b.Compiled());
+  }
+  // Input names count with their number texts, not as typed.
+  EXPECT_EQ(SubstitutedLength("E0*E1+E15", 16), 23u * 3 + 2);
+  EXPECT_EQ(SubstitutedLength("E0*E1+E15", 2), 23u * 2 + 2 + 3);
+}
+
 // Nesting deep enough to endanger the stack ends as an error in both.
 TEST(FormulaEvaluators, DeepNestingIsRefusedAlike) {
   for (int depth : {200, 300}) {
@@ -171,15 +200,19 @@ TEST(FormulaBlock, FormulaIsStoredAfterThePinRecord) {
   EXPECT_EQ(back.InputCount, 3);
   EXPECT_TRUE(back.Compiled());
 
-  // 17 inputs are refused.
+  // 17 inputs: the evaluator takes 16; the block loads with 16 and a warning.
   TWriter bad;
   bad.WriteInteger(kKindComponent);
   for (int v : {0, 0, 17, 1}) bad.WriteInteger(v);
   for (int i = 0; i < 19; ++i) bad.WriteBoolean(false);
   bad.WriteString("E0");
   TReader rb(bad.Bytes());
-  TBTFormel refused;
-  EXPECT_THROW(refused.LoadData(rb, 3), StreamError);
+  TBTFormel held;
+  held.LoadData(rb, 3);
+  EXPECT_TRUE(rb.AtEnd());
+  EXPECT_EQ(held.InputCount, 16);
+  EXPECT_EQ(held.Formula(), "E0");
+  EXPECT_EQ(rb.Warnings().List().size(), 1u);
 }
 
 // ---- the two evaluators agree ----------------------------------------------------

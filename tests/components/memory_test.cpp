@@ -209,12 +209,12 @@ TEST(Memory, DamagedRecordsAreRefused) {
   TBTROM copy;
   TReader r(w.Bytes());
   EXPECT_THROW(copy.LoadData(r, 3), StreamError);
-  EXPECT_FALSE(rom.AcceptsPinCounts(17, 8));
-  EXPECT_FALSE(rom.AcceptsPinCounts(7, 8));
-  EXPECT_TRUE(rom.AcceptsPinCounts(16, 8));
+  EXPECT_THROW(rom.RunnablePinCounts({17, 8}), StreamError);
+  EXPECT_THROW(rom.RunnablePinCounts({7, 8}), StreamError);
+  EXPECT_EQ(rom.RunnablePinCounts({16, 8}), (PinCounts{16, 8}));
   TBTRAM ram;
-  EXPECT_FALSE(ram.AcceptsPinCounts(26, 8));
-  EXPECT_FALSE(ram.AcceptsPinCounts(16, 8));
+  EXPECT_THROW(ram.RunnablePinCounts({26, 8}), StreamError);
+  EXPECT_THROW(ram.RunnablePinCounts({16, 8}), StreamError);
 }
 
 // ---- memory text files ----

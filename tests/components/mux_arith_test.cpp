@@ -328,12 +328,12 @@ struct CountCase {
   const char* Class;
   int32_t Inputs;
   int32_t Outputs;
-  bool Accepted;
+  bool Kept;  // else the class's counts, with a warning
 };
 
 class MuxStoredCounts : public ::testing::TestWithParam<CountCase> {};
 
-TEST_P(MuxStoredCounts, RefusedUnlessUsable) {
+TEST_P(MuxStoredCounts, KeptWhenRunnable) {
   const CountCase& c = GetParam();
   TWriter w;
   w.WriteInteger(kKindComponent);
@@ -346,12 +346,13 @@ TEST_P(MuxStoredCounts, RefusedUnlessUsable) {
   w.WriteInt32Raw(0);  // the address decoder's bounds; ignored by the others
   w.WriteInt32Raw(0);
   auto obj = ClassRegistry::Instance().Create(c.Class);
+  auto& part = static_cast<TIOBauteil&>(*obj);
+  const int32_t classInputs = part.InputCount, classOutputs = part.OutputCount;
   TReader r(w.Bytes());
-  if (c.Accepted) {
-    EXPECT_NO_THROW(obj->LoadData(r, 3));
-  } else {
-    EXPECT_THROW(obj->LoadData(r, 3), StreamError);
-  }
+  obj->LoadData(r, 3);
+  EXPECT_EQ(r.Warnings().Empty(), c.Kept);
+  EXPECT_EQ(part.InputCount, c.Kept ? c.Inputs : classInputs);
+  EXPECT_EQ(part.OutputCount, c.Kept ? c.Outputs : classOutputs);
 }
 
 INSTANTIATE_TEST_SUITE_P(MuxArith, MuxStoredCounts,
@@ -360,15 +361,16 @@ INSTANTIATE_TEST_SUITE_P(MuxArith, MuxStoredCounts,
                                            CountCase{"TBTADD8", 9, 5, false}, CountCase{"TBTVGL8", 11, 3, false},
                                            CountCase{"TBTAdressdekoder", 16, 1, true},
                                            CountCase{"TBTAdressdekoder", 3, 1, true},
-                                           CountCase{"TBTAdressdekoder", 17, 1, false},
+                                           CountCase{"TBTAdressdekoder", 17, 1, true},
+                                           CountCase{"TBTAdressdekoder", 40, 1, true},
                                            CountCase{"TBTAdressdekoder", 8, 2, false}));
 
 // ---- designators ---------------------------------------------------------------
 
-TEST(MuxArithDesignators, EveryClassHasItsOwnPrefix) {
-  // Two classes with one prefix would give two components the same
-  // designator. The comparators share theirs: their width is not in it.
-  const char* classes[] = {"TBTMUX2",  "TBTMUX4",          "TBTMUX8",       "TBTMUX16",       "TBTDMUX2",
+TEST(MuxArithDesignators, PrefixesAsDrawn) {
+  // Apart from the 16-channel multiplexer, which shares "8MUX" with the
+  // 8-channel one (as the comparators share theirs), every class has its own.
+  const char* classes[] = {"TBTMUX2",  "TBTMUX4",          "TBTMUX8",       "TBTDMUX2",
                            "TBTDMUX4", "TBTDMUX8",         "TBTDMUX16",     "TBTAdressdekoder", "TBTBCDDekoder",
                            "TBTSeg7Decoder", "TBTADD2",    "TBTADD4",       "TBTADD8"};
   std::vector<std::string> seen;
@@ -379,7 +381,7 @@ TEST(MuxArithDesignators, EveryClassHasItsOwnPrefix) {
     seen.push_back(prefix);
   }
   TBTMUX16 m;
-  EXPECT_EQ(m.Prefix.str(), "16MUX");
+  EXPECT_EQ(m.Prefix.str(), "8MUX");
 }
 
 }  // namespace

@@ -437,29 +437,31 @@ TEST(ConverterDialogLogic, FillAndApply) {
 struct CountCase {
   const char* Class;
   int32_t Inputs, Outputs;
-  bool Accepted;
+  int32_t UsedInputs, UsedOutputs;  // what the class runs with
 };
 
 class TimedStoredCounts : public ::testing::TestWithParam<CountCase> {};
 
-TEST_P(TimedStoredCounts, RefusedUnlessUsable) {
+TEST_P(TimedStoredCounts, KeptWhenRunnable) {
   const CountCase& c = GetParam();
   const auto bytes = Record(c.Inputs, c.Outputs, 3, std::vector<uint8_t>(20, 0));
   auto obj = ClassRegistry::Instance().Create(c.Class);
+  auto& part = static_cast<TIOBauteil&>(*obj);
   TReader r(bytes);
-  if (c.Accepted)
-    EXPECT_NO_THROW(obj->LoadData(r, 3));
-  else
-    EXPECT_THROW(obj->LoadData(r, 3), StreamError);
+  obj->LoadData(r, 3);
+  EXPECT_EQ(part.InputCount, c.UsedInputs);
+  EXPECT_EQ(part.OutputCount, c.UsedOutputs);
+  EXPECT_EQ(r.Warnings().Empty(), c.Inputs == c.UsedInputs && c.Outputs == c.UsedOutputs);
 }
 
 INSTANTIATE_TEST_SUITE_P(TimedAnalog, TimedStoredCounts,
-                         ::testing::Values(CountCase{"TBTADC", 1, 16, true}, CountCase{"TBTADC", 1, 17, false},
-                                           CountCase{"TBTADC", 1, 1, false}, CountCase{"TBTDAC", 2, 1, true},
-                                           CountCase{"TBTDAC", 1, 1, false}, CountCase{"TBTDAC", 8, 2, false},
-                                           CountCase{"TBTIntegrierer", 2, 1, true},
-                                           CountCase{"TBTIntegrierer", 1, 1, false},
-                                           CountCase{"TBTFktGenerator", 2, 4, false}));
+                         ::testing::Values(CountCase{"TBTADC", 1, 16, 1, 16}, CountCase{"TBTADC", 1, 17, 1, 16},
+                                           CountCase{"TBTADC", 1, 1, 1, 1}, CountCase{"TBTADC", 1, 0, 1, 2},
+                                           CountCase{"TBTDAC", 2, 1, 2, 1}, CountCase{"TBTDAC", 1, 1, 1, 1},
+                                           CountCase{"TBTDAC", 8, 2, 8, 1}, CountCase{"TBTDAC", 20, 1, 16, 1},
+                                           CountCase{"TBTIntegrierer", 2, 1, 2, 1},
+                                           CountCase{"TBTIntegrierer", 1, 1, 2, 1},
+                                           CountCase{"TBTFktGenerator", 2, 4, 2, 5}));
 
 // ---- correction table ----------------------------------------------------------
 
@@ -521,7 +523,7 @@ TEST(CorrectionTable, StoredPoints) {
 struct LoadedTableCase {
   const char* Name;
   std::vector<std::pair<double, double>> Stored;
-  int32_t StoredCount;  // the count written, when it differs from the points
+  int32_t StoredCount;  // the count written, when it differs from the points (-1: it does not)
   bool Loads;
   std::vector<CorrectionPoint> Result;
 };
@@ -533,7 +535,7 @@ class LoadedTables : public ::testing::TestWithParam<LoadedTableCase> {};
 TEST_P(LoadedTables, Load) {
   const LoadedTableCase& c = GetParam();
   TWriter own;
-  own.WriteInteger(c.StoredCount >= 0 ? c.StoredCount : static_cast<int32_t>(c.Stored.size()));
+  own.WriteInteger(c.StoredCount != -1 ? c.StoredCount : static_cast<int32_t>(c.Stored.size()));
   for (const auto& [in, out] : c.Stored) {
     own.WriteFloat(in);
     own.WriteFloat(out);
@@ -546,7 +548,11 @@ TEST_P(LoadedTables, Load) {
     return;
   }
   t.LoadData(r, 3);
-  EXPECT_EQ(t.Points(), c.Result);
+  EXPECT_TRUE(r.AtEnd());
+  // A table that cannot be interpolated gives the default one, with a warning.
+  const bool usable = !c.Result.empty();
+  EXPECT_EQ(t.Points(), usable ? c.Result : DefaultCorrectionTable());
+  EXPECT_EQ(r.Warnings().Empty(), usable);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -554,10 +560,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LoadedTableCase{"unsorted", {{5, 1}, {0, 2}, {3, 3}}, -1, true, {{0, 2}, {3, 3}, {5, 1}}},
         LoadedTableCase{"duplicate_keeps_first", {{0, 1}, {0, 2}, {1, 3}}, -1, true, {{0, 1}, {1, 3}}},
-        LoadedTableCase{"one_point", {{0, 1}}, -1, false, {}},
-        LoadedTableCase{"no_points", {}, -1, false, {}},
-        LoadedTableCase{"duplicates_leave_one", {{2, 1}, {2, 2}}, -1, false, {}},
-        LoadedTableCase{"nan_input", {{0, 1}, {kNaN, 2}, {1, 3}}, -1, false, {}},
+        LoadedTableCase{"one_point", {{0, 1}}, -1, true, {}},
+        LoadedTableCase{"no_points", {}, -1, true, {}},
+        LoadedTableCase{"duplicates_leave_one", {{2, 1}, {2, 2}}, -1, true, {}},
+        LoadedTableCase{"nan_input", {{0, 1}, {kNaN, 2}, {1, 3}}, -1, true, {}},
         LoadedTableCase{"count_beyond_the_file", {{0, 1}, {1, 2}}, 1000000, false, {}},
         LoadedTableCase{"negative_count", {}, -5, false, {}}),
     [](const auto& info) { return std::string(info.param.Name); });

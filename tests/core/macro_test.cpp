@@ -61,6 +61,34 @@ TEST(Macro, RemovingAMacroPinRenumbersAndRelabels) {
   EXPECT_EQ(m->OutputPins[0].Label, "Z");
 }
 
+// Removing a macro: its siblings are renumbered, their pages carry the new
+// captions, and the host hears of it only afterwards.
+TEST(Macro, RemovingAMacroRenumbersBeforeTheHostIsTold) {
+  struct Host : CircuitHost {
+    std::vector<std::string> Heard;
+    TPlatine* Sheet = nullptr;
+    void NumberChanged(TIOBauteil& o) override {
+      Heard.push_back("number " + static_cast<TMakro&>(o).Page->ElementName);
+    }
+    void ObjectRemoved(TIOBauteil* o) override {
+      // Already renumbered when told.
+      for (const auto& x : Sheet->Objects)
+        if (x->IsMacro) Heard.push_back("removed, left " + static_cast<TMakro&>(*x).Page->ElementName);
+    }
+  } host;
+  TPlatine root(&host);
+  host.Sheet = &root;
+  TMakro* alpha = AddMacro(root, "ALPHA");
+  TMakro* beta = AddMacro(root, "BETA");
+  EXPECT_EQ(beta->Page->ElementName, "Makro 2: BETA");
+  root.Remove(alpha);
+  EXPECT_EQ(beta->Number, 1);
+  EXPECT_EQ(beta->Page->ElementName, "Makro 1: BETA");
+  EXPECT_EQ(host.Heard, (std::vector<std::string>{"number Makro 1: BETA", "removed, left Makro 1: BETA"}));
+  // The next macro placed continues from the new highest number.
+  EXPECT_EQ(AddMacro(root, "GAMMA")->Page->ElementName, "Makro 2: GAMMA");
+}
+
 // A source outside, an inverter inside, and the inverter's output read
 // outside again through a pin on the "input" side.
 struct MacroCircuit {

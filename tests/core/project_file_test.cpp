@@ -204,32 +204,6 @@ TEST(ProjectFile, UnknownClassEndsTheLoadAndKeepsWhatWasRead) {
   EXPECT_EQ(FindFirst<TBTOr>(back.Root), nullptr);
 }
 
-struct BadCountCase {
-  const char* Name;
-  int32_t Inputs, Outputs;
-};
-
-TEST(ProjectFile, StoredPinCountsAClassCannotRunWithAreRefused) {
-  const BadCountCase cases[] = {{"gate with one input", 1, 1}, {"gate with 17 inputs", 17, 1},
-                                {"gate with two outputs", 2, 2}, {"negative", -1, 1},
-                                {"huge", 2000000000, 1}};
-  for (const BadCountCase& c : cases) {
-    TWriter w;
-    w.WriteInteger(1);
-    w.WriteString("TBTAnd");
-    w.WriteInteger(4);
-    w.WriteInteger(0);
-    w.WriteInteger(0);
-    w.WriteInteger(c.Inputs);
-    w.WriteInteger(c.Outputs);
-    w.WriteBoolean(false);
-    TPlatine sheet;
-    TReader r(w.Bytes());
-    EXPECT_THROW(sheet.LoadCircuit(r, 3), StreamError) << c.Name;
-    EXPECT_TRUE(sheet.Objects.empty()) << c.Name;
-  }
-}
-
 // Every prefix of a valid file and many damaged copies: the load either
 // succeeds or ends with one of the reader's messages, never worse.
 TEST(ProjectFile, HostileInputNeverCrashes) {

@@ -34,6 +34,9 @@ TEST(FrontPanelElements, ComponentMakesNamedElementOnShownPageAndTakesItAlong) {
   f.Root().Remove(led1);
   EXPECT_EQ(page.ElementCount(), 1);
   EXPECT_EQ(page.Elements[0].get(), led2->FrontElement);
+  // The remaining LED is renumbered and its element's name follows.
+  EXPECT_EQ(led2->Number, 1);
+  EXPECT_EQ(led2->FrontElement->ElementName, "LED1");
 }
 
 TEST(FrontPanelElements, PushButtonWiringAndDigitalModes) {

@@ -19,7 +19,7 @@ class TTestSource : public TGrundBT {
  public:
   TTestSource();
   const char* ClassName() const override { return "TTestSource"; }
-  bool AcceptsPinCounts(int32_t inputs, int32_t outputs) const override { return inputs == 0; }
+  PinCounts RunnablePinCounts(PinCounts stored) const override { return {0, stored.Outputs}; }
   void Calculate() override;
   void ResetState() override { Calculate(); }
   void SetLogic(int32_t output, bool high);

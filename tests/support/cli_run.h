@@ -8,9 +8,11 @@ namespace telvarin::test {
 
 // Runs telvarin-cli with the arguments (a shell command line); returns what
 // it printed on standard output and standard error, followed by
-// "exit status N" when it did not exit with 0.
+// "exit status N" when it did not exit with 0. A run leaves out its summary
+// line (--quiet).
 inline std::string RunCli(const std::string& args) {
-  const std::string command = std::string(TELVARIN_CLI) + " " + args + " 2>&1";
+  const bool run = args.rfind("run ", 0) == 0;
+  const std::string command = std::string(TELVARIN_CLI) + " " + args + (run ? " --quiet" : "") + " 2>&1";
   std::FILE* p = popen(command.c_str(), "r");
   if (!p) return "popen failed";
   std::string out;

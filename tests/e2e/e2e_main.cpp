@@ -1,12 +1,13 @@
-// The Qt tests run with the offscreen platform unless told otherwise.
+// End-to-end tests of the desktop application on a real X server.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <cstdlib>
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
   QApplication app(argc, argv);
+  Q_INIT_RESOURCE(resources);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,0 +1,57 @@
+#include "app/dialogs/dialog_host.h"
+
+#include "app/dialogs/form_dialog.h"
+#include "app/dialogs/views.h"
+#include "core/encoding.h"
+
+namespace telvarin {
+
+namespace {
+std::unique_ptr<QtDialogHost> g_installed;
+std::function<void(int)> g_help;
+}  // namespace
+
+QtDialogHost::QtDialogHost(QWidget* parent) : parent_(parent) {
+  Register("TLabel_Dlg", MakeLabelView);
+  Register("TKorrekturtabelleDlg", MakeCorrectionTableView);
+}
+
+void QtDialogHost::Register(std::string dialogClass, DialogViewFactory factory) {
+  views_[std::move(dialogClass)] = std::move(factory);
+}
+
+std::unique_ptr<DialogView> QtDialogHost::CreateView(DialogModel& model) const {
+  const auto it = views_.find(model.DialogClass());
+  if (it != views_.end()) {
+    if (auto view = it->second(model, parent_)) return view;
+  }
+  return std::make_unique<FormDialog>(model, parent_);
+}
+
+bool QtDialogHost::Execute(DialogModel& model) {
+  const std::unique_ptr<DialogView> view = CreateView(model);
+  if (view->exec() != QDialog::Accepted) return false;
+  view->Apply();
+  return true;
+}
+
+void InstallDialogHost(QWidget* parent) {
+  g_installed = std::make_unique<QtDialogHost>(parent);
+  SetDialogHost(g_installed.get());
+}
+
+QtDialogHost* InstalledDialogHost() { return g_installed.get(); }
+
+void SetDialogHelpHandler(std::function<void(int topic)> handler) { g_help = std::move(handler); }
+
+void ShowDialogHelp(int topic) {
+  if (g_help) g_help(topic);
+}
+
+QString UiText(const Text2& text) { return QString::fromUtf8(text.Get()).replace(QLatin1Char('\r'), QLatin1Char('\n')); }
+
+QString FromModel(std::string_view cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
+
+std::string ToModel(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
+
+}  // namespace telvarin

@@ -1,0 +1,263 @@
+#include "app/dialogs/form_dialog.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace telvarin {
+
+namespace {
+
+bool SameText(const Text2& a, const Text2& b) {
+  return std::strcmp(a.German ? a.German : "", b.German ? b.German : "") == 0 &&
+         std::strcmp(a.English ? a.English : "", b.English ? b.English : "") == 0;
+}
+
+// The entry of a list field the model's value chooses, or -1.
+int ChosenIndex(const DialogField& f) {
+  int index = -1;
+  if (f.Flag)
+    index = *f.Flag ? 0 : 1;
+  else if (f.Values.empty())
+    index = *f.Number;
+  else
+    index = static_cast<int>(std::find(f.Values.begin(), f.Values.end(), *f.Number) - f.Values.begin());
+  return index >= 0 && index < static_cast<int>(f.Choices.size()) ? index : -1;
+}
+
+void StoreChoice(const DialogField& f, int index) {
+  if (index < 0 || index >= static_cast<int>(f.Choices.size())) return;  // nothing chosen: as it was
+  if (f.Flag)
+    *f.Flag = index == 0;
+  else
+    *f.Number = f.Values.empty() ? index : f.Values[index];
+}
+
+// A spin field's text as the spin box shows it: its number held to the
+// range, the minimum where there is none.
+int SpinPreset(const DialogField& f) {
+  long v = f.Min;
+  if (f.Number) {
+    v = *f.Number;
+  } else {
+    char* end = nullptr;
+    const long parsed = std::strtol(f.Text->c_str(), &end, 10);
+    if (end != f.Text->c_str()) v = parsed;
+  }
+  return static_cast<int>(std::clamp<long>(v, f.Min, f.Max));
+}
+
+}  // namespace
+
+FormDialog::FormDialog(DialogModel& model, QWidget* parent) : DialogView(parent) {
+  model.Describe(form_);
+  setWindowTitle(UiText(form_.Caption));
+  if (form_.StaysOnTop) setWindowFlag(Qt::WindowStaysOnTopHint);
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setSizeConstraint(QLayout::SetFixedSize);  // property dialogs keep their size
+  body_ = new QVBoxLayout;
+  outer->addLayout(body_);
+  for (size_t i = 0; i < form_.Fields.size(); ++i) AddField(i, form_.Fields[i]);
+  FollowTitles();
+
+  buttons_ = new QDialogButtonBox(this);
+  QPushButton* ok = buttons_->addButton(UiText(OkText()), QDialogButtonBox::AcceptRole);
+  ok->setObjectName(QStringLiteral("ok"));
+  ok->setDefault(true);
+  buttons_->addButton(UiText(CancelText()), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("cancel"));
+  const int topic = model.HelpTopic();
+  if (topic > 0) {
+    QPushButton* help = buttons_->addButton(UiText(HelpText()), QDialogButtonBox::HelpRole);
+    help->setObjectName(QStringLiteral("help"));
+    help->setAutoDefault(false);
+    connect(buttons_, &QDialogButtonBox::helpRequested, this, [topic] { ShowDialogHelp(topic); });
+  }
+  connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  outer->addWidget(buttons_);
+
+  if (focus_) {
+    focus_->setFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(focus_)) edit->selectAll();
+  }
+}
+
+FormDialog::Section& FormDialog::SectionFor(const Text2& group, bool sameAsPrevious) {
+  if (sameAsPrevious && !sections_.empty()) return sections_.back().second;
+  if (!group.Empty()) {
+    for (auto& [title, s] : sections_)
+      if (SameText(title, group)) return s;
+  }
+  Section s;
+  s.Grid = new QGridLayout;
+  if (group.Empty()) {
+    body_->addLayout(s.Grid);
+  } else {
+    s.Box = new QGroupBox(UiText(group), this);
+    s.Box->setLayout(s.Grid);
+    body_->addWidget(s.Box);
+  }
+  s.Grid->setColumnStretch(1, 1);
+  sections_.emplace_back(group, s);
+  return sections_.back().second;
+}
+
+QGridLayout* FormDialog::GroupGrid(const Text2& group) const {
+  for (const auto& [title, s] : sections_)
+    if (s.Box && SameText(title, group)) return s.Grid;
+  return nullptr;
+}
+
+void FormDialog::AddField(size_t index, const DialogField& f) {
+  using K = DialogField::Kind;
+  const bool same = index > 0 && SameText(form_.Fields[index - 1].Group, f.Group);
+  Section& s = SectionFor(f.Group, same);
+  const QString name = QStringLiteral("field%1").arg(index);
+  const int row = s.Rows++;
+
+  // Label, then the field, then the unit; fields without a label start at
+  // the left edge.
+  auto place = [&](QWidget* w) {
+    w->setObjectName(name);
+    int column = 0;
+    if (!f.Label.Empty()) {
+      auto* label = new QLabel(UiText(f.Label), this);
+      label->setBuddy(w);
+      s.Grid->addWidget(label, row, 0);
+      column = 1;
+    }
+    s.Grid->addWidget(w, row, column, 1, (f.Unit.Empty() ? 3 : 2) - column);
+    if (!f.Unit.Empty()) s.Grid->addWidget(new QLabel(UiText(f.Unit), this), row, 2);
+    bound_.push_back({&f, w});
+    if (f.Focus) focus_ = w;
+  };
+
+  switch (f.Type) {
+    case K::Spin: {
+      auto* spin = new QSpinBox(this);
+      spin->setRange(f.Min, f.Max);
+      spin->setValue(SpinPreset(f));
+      place(spin);
+      break;
+    }
+    case K::Edit: {
+      auto* edit = new QLineEdit(FromModel(*f.Text), this);
+      if (f.MaxLength > 0) edit->setMaxLength(f.MaxLength);
+      place(edit);
+      break;
+    }
+    case K::Memo: {
+      auto* memo = new QPlainTextEdit(FromModel(*f.Text), this);
+      place(memo);
+      break;
+    }
+    case K::Check: {
+      auto* check = new QCheckBox(UiText(f.Label), this);
+      check->setChecked(*f.Flag);
+      check->setObjectName(name);
+      s.Grid->addWidget(check, row, 0, 1, 3);
+      bound_.push_back({&f, check});
+      if (f.Focus) focus_ = check;
+      break;
+    }
+    case K::Radio: {
+      auto* group = new QButtonGroup(this);
+      const int chosen = ChosenIndex(f);
+      QWidget* first = nullptr;
+      for (size_t k = 0; k < f.Choices.size(); ++k) {
+        auto* radio = new QRadioButton(UiText(f.Choices[k]), this);
+        radio->setObjectName(name + QStringLiteral(".%1").arg(k));
+        radio->setChecked(static_cast<int>(k) == chosen);
+        group->addButton(radio, static_cast<int>(k));
+        s.Grid->addWidget(radio, k == 0 ? row : s.Rows++, 0, 1, 3);
+        if (!first) first = radio;
+      }
+      bound_.push_back({&f, first, group});
+      if (f.Focus) focus_ = first;
+      break;
+    }
+    case K::Combo: {
+      auto* combo = new QComboBox(this);
+      for (const Text2& c : f.Choices) combo->addItem(UiText(c));
+      combo->setCurrentIndex(ChosenIndex(f));
+      place(combo);
+      break;
+    }
+    case K::Note: {
+      auto* note = new QLabel(UiText(f.Label), this);
+      note->setWordWrap(true);
+      note->setObjectName(name);
+      s.Grid->addWidget(note, row, 0, 1, 3);
+      break;
+    }
+  }
+}
+
+// A group title that follows a number field while the user changes it.
+void FormDialog::FollowTitles() {
+  for (const DialogField& f : form_.Fields) {
+    if (!f.TitleFollows || !f.TitleOf) continue;
+    QGroupBox* box = nullptr;
+    for (auto& [title, s] : sections_)
+      if (SameText(title, f.Group)) box = s.Box;
+    QSpinBox* source = nullptr;
+    for (const BoundWidget& b : bound_)
+      if (b.Field->Number == f.TitleFollows) source = qobject_cast<QSpinBox*>(b.Widget);
+    if (!box || !source) continue;
+    auto titleOf = f.TitleOf;
+    auto update = [box, titleOf](int v) { box->setTitle(QString::fromStdString(titleOf(v))); };
+    update(source->value());
+    connect(source, &QSpinBox::valueChanged, box, update);
+  }
+}
+
+void FormDialog::Apply() {
+  using K = DialogField::Kind;
+  for (const BoundWidget& b : bound_) {
+    const DialogField& f = *b.Field;
+    switch (f.Type) {
+      case K::Spin: {
+        const int v = static_cast<QSpinBox*>(b.Widget)->value();
+        if (f.Number)
+          *f.Number = v;
+        else
+          *f.Text = std::to_string(v);
+        break;
+      }
+      case K::Edit:
+        *f.Text = ToModel(static_cast<QLineEdit*>(b.Widget)->text());
+        break;
+      case K::Memo:
+        *f.Text = ToModel(static_cast<QPlainTextEdit*>(b.Widget)->toPlainText());
+        break;
+      case K::Check:
+        *f.Flag = static_cast<QCheckBox*>(b.Widget)->isChecked();
+        break;
+      case K::Radio:
+        StoreChoice(f, b.Radios->checkedId());
+        break;
+      case K::Combo:
+        StoreChoice(f, static_cast<QComboBox*>(b.Widget)->currentIndex());
+        break;
+      case K::Note:
+        break;
+    }
+  }
+}
+
+}  // namespace telvarin
