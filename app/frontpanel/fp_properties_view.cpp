@@ -15,7 +15,10 @@
 #include <cstring>
 
 #include "app/model/app_paths.h"
+#if __has_include("app/model/settings.h")
 #include "app/model/settings.h"
+#define TELVARIN_CUSTOM_COLOURS 1
+#endif
 #include "app/qt_canvas.h"
 #include "core/encoding.h"
 
@@ -32,6 +35,9 @@ uint32_t ToModelColour(const QColor& c) { return Rgb(c.red(), c.green(), c.blue(
 }  // namespace
 
 QColor ChooseColourWithCustomColours(const QColor& initial, QWidget* parent, const QString& title) {
+#ifndef TELVARIN_CUSTOM_COLOURS
+  return QColorDialog::getColor(initial, parent, title);
+#else
   const SettingsLocation where = SettingsLocation::ForProgramFolder(ProgramFolder());
   CustomColours custom = LoadCustomColours(where);
   for (int i = 0; i < 16 && i < QColorDialog::customCount(); ++i)
@@ -43,6 +49,7 @@ QColor ChooseColourWithCustomColours(const QColor& initial, QWidget* parent, con
   }
   SaveCustomColours(where, custom);
   return chosen;
+#endif
 }
 
 FrontPanelPropertiesView::FrontPanelPropertiesView(FrontPanelProperties& model, QWidget* parent)
