@@ -1,9 +1,13 @@
 #include "frontpanel/elements_display.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
+#include "core/encoding.h"
 #include "core/language.h"
+#include "frontpanel/element_dialogs.h"
+#include "frontpanel/element_paint.h"
 
 namespace telvarin {
 
@@ -32,7 +36,64 @@ bool Change(T& field, const T& v) {
   field = v;
   return true;
 }
+
+constexpr double kPi = 3.14159265358979323846;
+
+void Fill(Canvas& c, const Rect& r, Colour colour) {
+  c.SetPen(colour, 1);
+  c.SetBrush(colour);
+  c.Rectangle(r);
+}
+
+// The zone colour of a position given as percent from the bar's start.
+Colour ZoneColour(int32_t percent, int16_t t1, int16_t t2, int16_t t3, Colour c1, Colour c2, Colour c3, Colour c4) {
+  if (percent >= t3) return c4;
+  if (percent >= t2) return c3;
+  if (percent >= t1) return c2;
+  return c1;
+}
+
+Point Polar(double cx, double cy, double rho, double theta) {
+  return Point{static_cast<int32_t>(std::lround(cx + rho * std::sin(theta))),
+               static_cast<int32_t>(std::lround(cy + rho * std::cos(theta)))};
+}
 }  // namespace
+
+// ---- bar level ----------------------------------------------------------------------
+
+int32_t BarLevel::Percent(double x, double from, double to) {
+  const double span = std::fabs(to - from);
+  // Equal ends: nothing to divide by; the bar stays empty.
+  if (span == 0 || !std::isfinite(x)) return 0;
+  const double p = std::nearbyint((x - from) / span * 100);  // halves to even
+  return static_cast<int32_t>(std::clamp(p, 0.0, 100.0));
+}
+
+void BarLevel::Set(int32_t percent, int32_t n, int attack, int decay) {
+  const int32_t c = static_cast<int32_t>((100 - percent) / 100.0 * n) + 1;
+  if (Shown <= 0) Shown = Peak = Target = n + 1;
+  if (c <= Target) Peak = c;
+  Target = c;
+  if (c < Shown && attack <= 0) Shown = c;
+  if (c > Shown && decay <= 0) Shown = c;
+}
+
+bool BarLevel::Tick(int ms, int attack, int decay) {
+  if (Shown == Target || Shown <= 0) {
+    attackElapsed = decayElapsed = 0;
+    return false;
+  }
+  const bool rising = Target < Shown;
+  int& elapsed = rising ? attackElapsed : decayElapsed;
+  const int interval = std::max(1, rising ? attack : decay);
+  elapsed += ms;
+  while (elapsed >= interval && Shown != Target) {
+    elapsed -= interval;
+    const int32_t step = std::max(1, std::abs(Target - Shown) / 10);
+    Shown += rising ? -std::min(step, Shown - Target) : std::min(step, Target - Shown);
+  }
+  return Shown != Target;
+}
 
 // ---- LED ----------------------------------------------------------------------------
 
@@ -47,8 +108,43 @@ void TPLED::SetEingeschaltet(bool on) {
 
 void TPLED::SetDuoLEDStatus(int32_t s) {
   if (s > 3 || s < 0) s = 0;
-  if (Change(DuoLEDStatus, s)) Invalidate();
+  const bool a = Change(DuoLEDStatus, s), b = Duo && Change(Eingeschaltet, s != 0);
+  if (a || b) Invalidate();
 }
+
+Colour TPLED::LitColour() const {
+  if (!Duo) return Colour1;
+  switch (DuoLEDStatus) {
+    case 2: return Colour2;
+    case 3: return Colour3;
+    default: return Colour1;
+  }
+}
+
+void TPLED::SetGroesse(int32_t size) {
+  if (size < 1 || size > 200) return;
+  Groesse = static_cast<int16_t>(size);
+  SetShape(Shape);
+}
+
+void TPLED::SetShape(uint8_t shape) {
+  Shape = shape > 2 ? 0 : shape;
+  Width = Shape == 2 ? Groesse / 2 : Groesse;
+  Height = Shape == 1 ? Groesse / 2 : Groesse;
+  Invalidate();
+}
+
+void TPLED::AfterLoad(int) {
+  if (Groesse < 1 || Groesse > 200) Groesse = 15;
+  SetShape(Shape);
+}
+
+void TPLED::Paint(Canvas& c) {
+  if (!BisteTransparent) Fill(c, {0, 0, Width, Height}, Background == kButtonFace ? PanelColor() : Background);
+  PaintLed(c, {0, 0, Width, Height}, Shape, Lit(), LitColour());
+}
+
+void TPLED::EditProperties() { RunElementDialog(*this); }
 
 void TPLED::StoredFields(FieldIO& io) {
   io.Raw(Colour1);
@@ -63,13 +159,43 @@ void TPLED::StoredFields(FieldIO& io) {
 // ---- plastic lamp -------------------------------------------------------------------
 
 TPLampe::TPLampe() {
-  Width = Height = 30;
+  Width = Height = 25;
   Hint = Tr("Plastikleuchte", "Plastic lamp");
 }
 
 void TPLampe::SetIstSpannung(double v) {
+  const double nominal = static_cast<double>(DecodeExtended(NennSpannung));
+  v = std::fabs(v);
+  if (!(v >= 0)) v = 0;
+  if (std::isfinite(nominal) && nominal > 0) v = std::min(v, 2 * nominal);
   if (Change(IstSpannung, v)) Invalidate();
 }
+
+Colour TPLampe::ShownColour() const {
+  const double nominal = static_cast<double>(DecodeExtended(NennSpannung));
+  if (!(nominal > 0) || !std::isfinite(nominal)) return IstSpannung > 0 ? BaseColour : colours::kBlack;
+  const int rgb[3] = {RedOf(BaseColour), GreenOf(BaseColour), BlueOf(BaseColour)};
+  int out[3];
+  if (IstSpannung <= nominal) {
+    for (int k = 0; k < 3; ++k) out[k] = static_cast<int>(std::lround(rgb[k] * IstSpannung / nominal));
+  } else {
+    const int h = std::min({255 - rgb[0], 255 - rgb[1], 255 - rgb[2]});
+    for (int k = 0; k < 3; ++k)
+      out[k] = std::min(255, rgb[k] + static_cast<int>(std::lround(h * (IstSpannung - nominal) / nominal)));
+  }
+  return Rgb(out[0], out[1], out[2]);
+}
+
+void TPLampe::SetSize(int32_t width, int32_t height) { TFP_Element::SetSize(std::max(width, 16), std::max(height, 16)); }
+
+void TPLampe::Paint(Canvas& c) {
+  const Rect r{0, 0, Width, Height};
+  if (!BisteTransparent) Fill(c, r, PanelColor());
+  PaintLampFace(c, r, ShownColour(), Shape, Angle, BorderWidth, IstSpannung > 0);
+  if (BorderStyle != 0) Bevel(c, r, true);
+}
+
+void TPLampe::EditProperties() { RunElementDialog(*this); }
 
 void TPLampe::StoredFields(FieldIO& io) {
   io.Integer(Width);
@@ -85,14 +211,62 @@ void TPLampe::StoredFields(FieldIO& io) {
 // ---- bars -----------------------------------------------------------------------------
 
 TLEDBAR::TLEDBAR() {
-  Width = 20;
-  Height = 120;
   Hint = Tr("LED-Bar", "LED bar");
+  FitSize();
+  Level.Set(0, Count(), 0, 0);
+}
+
+void TLEDBAR::FitSize() {
+  const int32_t size = std::clamp<int32_t>(LEDSize, 1, 200);
+  const int32_t along = size * Count() + 2, across = size + 2;
+  const bool vertical = LEDOrientation < 2;
+  Width = vertical ? across : along;
+  Height = vertical ? along : across;
 }
 
 void TLEDBAR::SetWert(double v) {
-  if (Change(Wert, v)) Invalidate();
+  Wert = v;
+  const BarLevel before = Level;
+  Level.Set(BarLevel::Percent(v, Von, Bis), Count(), LEDAttack, LEDDecay);
+  if (before.Shown != Level.Shown || (LEDPeakHold && before.Peak != Level.Peak)) Invalidate();
 }
+
+bool TLEDBAR::Tick(int ms) {
+  const int32_t before = Level.Shown;
+  const bool moving = Level.Tick(ms, LEDAttack, LEDDecay);
+  if (Level.Shown != before) Invalidate();
+  return moving;
+}
+
+bool TLEDBAR::LedLit(int32_t i) const {
+  if (LEDModus == 1) return i == Level.Shown;
+  return i >= Level.Shown || (LEDPeakHold && i == Level.Peak);
+}
+
+Colour TLEDBAR::LedColour(int32_t i) const {
+  const int32_t n = Count();
+  return ZoneColour((n - i) * 100 / n, T1, T2, T3, Colour1, Colour2, Colour3, Colour4);
+}
+
+void TLEDBAR::Paint(Canvas& c) {
+  if (!BisteTransparent) Fill(c, {0, 0, Width, Height}, PanelColor());
+  const int32_t n = Count(), size = std::clamp<int32_t>(LEDSize, 1, 200);
+  const bool vertical = LEDOrientation < 2;
+  const int32_t length = vertical ? Height : Width;
+  // LED 1 sits at the far end of the filling direction.
+  const bool reversed = LEDOrientation == 1 || LEDOrientation == 3;
+  for (int32_t i = 1; i <= n; ++i) {
+    int32_t at = (i - 1) * (length - 2) / n + 1;
+    if (reversed) at = length - at - size;
+    const Rect r = vertical ? Rect{1, at, 1 + size, at + size} : Rect{at, 1, at + size, 1 + size};
+    const Rect led = LEDShape == 1 ? Rect{r.Left, r.Top + size / 4, r.Right, r.Top + size / 4 + size / 2}
+                     : LEDShape == 2 ? Rect{r.Left + size / 4, r.Top, r.Left + size / 4 + size / 2, r.Bottom}
+                                     : r;
+    PaintLed(c, led, LEDShape, LedLit(i), LedColour(i));
+  }
+}
+
+void TLEDBAR::EditProperties() { RunElementDialog(*this); }
 
 void TLEDBAR::SetWertAtOnce(double v) {
   const int16_t attack = LEDAttack, decay = LEDDecay;
@@ -126,14 +300,69 @@ void TLEDBAR::StoredFields(FieldIO& io) {
 }
 
 TLeuchtbalken::TLeuchtbalken() {
-  Width = 20;
-  Height = 120;
+  Width = 10;
+  Height = 80;
   Hint = Tr("Leuchtbalken", "Luminous row");
+  Level.Set(0, kSteps, 0, 0);
 }
 
 void TLeuchtbalken::SetWert(double v) {
-  if (Change(Wert, v)) Invalidate();
+  Wert = v;
+  const int32_t before = Level.Shown;
+  Level.Set(BarLevel::Percent(v, Von, Bis), kSteps, LEDAttack, LEDDecay);
+  if (before != Level.Shown) Invalidate();
 }
+
+void TLeuchtbalken::SetWertAtOnce(double v) {
+  const int16_t attack = LEDAttack, decay = LEDDecay;
+  LEDAttack = LEDDecay = 0;
+  SetWert(v);
+  LEDAttack = attack;
+  LEDDecay = decay;
+}
+
+bool TLeuchtbalken::Tick(int ms) {
+  const int32_t before = Level.Shown;
+  const bool moving = Level.Tick(ms, LEDAttack, LEDDecay);
+  if (Level.Shown != before) Invalidate();
+  return moving;
+}
+
+void TLeuchtbalken::Paint(Canvas& c) {
+  const Rect r{0, 0, Width, Height};
+  Fill(c, r, colours::kBlack);
+  const bool vertical = LEDOrientation < 2;
+  const int32_t length = (vertical ? Height : Width) - 2;
+  const int32_t lit = (kSteps + 1 - std::clamp(Level.Shown, 1, kSteps + 1)) * length / kSteps;
+  // Positions counted from the bar's start (the filling side).
+  auto segment = [&](int32_t from, int32_t to, Colour colour) {
+    if (to <= from) return;
+    Rect s;
+    switch (LEDOrientation) {
+      case 1: s = {1, 1 + from, Width - 1, 1 + to}; break;
+      case 2: s = {Width - 1 - to, 1, Width - 1 - from, Height - 1}; break;
+      case 3: s = {1 + from, 1, 1 + to, Height - 1}; break;
+      default: s = {1, Height - 1 - to, Width - 1, Height - 1 - from}; break;
+    }
+    Fill(c, s, colour);
+  };
+  if (LEDModus == 1) {
+    const int32_t at = std::max(0, lit - 2);
+    segment(at, std::min(length, at + 3), ZoneColour(at * 100 / std::max(1, length), T1, T2, T3, Colour1, Colour2,
+                                                     Colour3, Colour4));
+  } else {
+    const int16_t zones[4] = {0, T1, T2, T3};
+    const Colour cols[4] = {Colour1, Colour2, Colour3, Colour4};
+    for (int z = 0; z < 4; ++z) {
+      const int32_t from = std::clamp<int32_t>(zones[z], 0, 100) * length / 100;
+      const int32_t to = z < 3 ? std::clamp<int32_t>(zones[z + 1], 0, 100) * length / 100 : length;
+      segment(from, std::min(to, lit), cols[z]);
+    }
+  }
+  Bevel(c, r, false);
+}
+
+void TLeuchtbalken::EditProperties() { RunElementDialog(*this); }
 
 void TLeuchtbalken::StoredFields(FieldIO& io) {
   io.Integer(Width);
@@ -156,9 +385,9 @@ void TLeuchtbalken::StoredFields(FieldIO& io) {
 // ---- numeric display ------------------------------------------------------------------
 
 TNumDisplay::TNumDisplay() {
-  Width = 100;
-  Height = 30;
-  Hint = Tr("Numerisches Display", "Numeric display");
+  Width = 154;
+  Height = 32;
+  Hint = "Display";
 }
 
 void TNumDisplay::SetNDValue(double v) {
@@ -171,10 +400,44 @@ void TNumDisplay::SetNDUserText(const std::string& t) {
 
 std::string TNumDisplay::Shown() const {
   if (TextMode || !NDUserText.empty()) return NDUserText;
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.10g", NDValue);
-  return buf;
+  if (!NDEingeschaltet) return {};
+  const NumberLayout layout{NDFormat, NDVorKomma, NDNachKomma};
+  const double v = Autorange ? AutoRange(NDValue, NDEinheit.Get()).Value : NDValue;
+  return FormatDisplayNumber(v, layout, LanguageDecimalSeparator());
 }
+
+std::string TNumDisplay::ShownUnit() const {
+  if (TextMode || !NDUserText.empty() || !NDEingeschaltet) return {};
+  return Autorange ? AutoRange(NDValue, NDEinheit.Get()).Unit : NDEinheit.Get();
+}
+
+void TNumDisplay::Paint(Canvas& c) {
+  const Rect r{0, 0, Width, Height};
+  Fill(c, r, Background);
+  Bevel(c, r, false);
+  ClipGuard clip(c, {2, 2, Width - 2, Height - 2});
+  c.SetFont(FontName.Get(), std::max<int>(FontHeight, 6), FontStyle);
+  c.SetTextColour(FontColour);
+  const std::string shown = Shown();
+  const int cell = std::max(1, c.TextWidth("0"));
+  const int y = (Height - c.TextHeight("0")) / 2;
+  if (TextMode || !NDUserText.empty()) {
+    c.Text({4, y}, Cp1252ToUtf8(shown));
+    DrawnCells = shown;
+    return;
+  }
+  // Equal cells from the left; a comma a quarter cell to the right.
+  int x = 4;
+  for (char ch : shown) {
+    const std::string t = Cp1252ToUtf8(std::string(1, ch));
+    if (ch != ' ') c.Text({x + (ch == ',' || ch == '.' ? cell / 4 : (cell - c.TextWidth(t)) / 2), y}, t);
+    x += cell;
+  }
+  DrawnCells = shown;
+  c.Text({x + cell / 3, y}, Cp1252ToUtf8(ShownUnit()));
+}
+
+void TNumDisplay::EditProperties() { RunElementDialog(*this); }
 
 void TNumDisplay::StoredFields(FieldIO& io) {
   io.Raw(FontName);
@@ -194,14 +457,26 @@ void TNumDisplay::StoredFields(FieldIO& io) {
 // ---- hex digit, 7 segments, ASCII ---------------------------------------------------------
 
 THexDisplay::THexDisplay() {
-  Width = 27;
-  Height = 41;
+  Width = 21;
+  Height = 26;
   Hint = Tr("HEX-Display", "HEX display");
 }
 
 void THexDisplay::SetStand(int32_t v) {
-  if (Change(Stand, v)) Invalidate();
+  if (Change(Stand, std::clamp(v, 0, 15))) Invalidate();
 }
+
+void THexDisplay::Paint(Canvas& c) {
+  const Rect r{0, 0, Width, Height};
+  Fill(c, r, BKFarbe);
+  Bevel(c, r, false);
+  const char digit[2] = {static_cast<char>(Stand < 10 ? '0' + Stand : 'A' + Stand - 10), 0};
+  c.SetFont("Arial", std::max(6, Height - 6), kFontBold);
+  c.SetTextColour(ZeichenFarbe);
+  c.Text({(Width - c.TextWidth(digit)) / 2, (Height - c.TextHeight(digit)) / 2}, digit);
+}
+
+void THexDisplay::EditProperties() { RunElementDialog(*this); }
 
 void THexDisplay::StoredFields(FieldIO& io) {
   io.Raw(ZeichenFarbe);
@@ -209,10 +484,42 @@ void THexDisplay::StoredFields(FieldIO& io) {
 }
 
 T7Segment::T7Segment() {
-  Width = 30;
+  Width = 25;
   Height = 50;
-  Hint = Tr("7-Segment-Anzeige", "7-Segment display");
+  Hint = Tr("7-Segment-Anzeige", "7 segment display");
 }
+
+void T7Segment::SetSize(int32_t width, int32_t height) {
+  TFP_Element::SetSize(std::max(width, 10), std::max(height, 16));
+}
+
+std::vector<Point> T7Segment::SegmentPolygon(int k) const {
+  const int32_t W = Width - 4, H = Height - 4, t = Height / 10 + 3, m = H / 2, h = t / 2;
+  std::vector<Point> p;
+  switch (k) {
+    case 0: p = {{0, 0}, {W - 1, 0}, {W - t, t - 1}, {t - 1, t - 1}}; break;
+    case 1: p = {{W - 1, 0}, {W - 1, m}, {W - t, m - h}, {W - t, t - 1}}; break;
+    case 2: p = {{W - 1, m}, {W - 1, H - 1}, {W - t, H - t}, {W - t, m + h}}; break;
+    case 3: p = {{0, H - 1}, {t - 1, H - t}, {W - t, H - t}, {W - 1, H - 1}}; break;
+    case 4: p = {{0, m}, {t - 1, m + h}, {t - 1, H - t}, {0, H - 1}}; break;
+    case 5: p = {{0, 0}, {t - 1, t - 1}, {t - 1, m - h}, {0, m}}; break;
+    default: p = {{0, m}, {t - 1, m - h}, {W - t, m - h}, {W - 1, m}, {W - t, m + h}, {t - 1, m + h}}; break;
+  }
+  for (Point& q : p) q = {q.X + 2, q.Y + 2};
+  return p;
+}
+
+void T7Segment::Paint(Canvas& c) {
+  Fill(c, {0, 0, Width, Height}, BackColour);
+  for (int k = 0; k < 7; ++k) {
+    const std::vector<Point> poly = SegmentPolygon(k);
+    c.SetPen(BackColour, 1);
+    c.SetBrush(SegmentLit(k) ? LitColour : UnlitColour);
+    c.Polygon(std::span<const Point>(poly));
+  }
+}
+
+void T7Segment::EditProperties() { RunElementDialog(*this); }
 
 void T7Segment::SetSegments(int32_t pattern) {
   if (Change(Segments, pattern & 0x7F)) Invalidate();
@@ -226,15 +533,51 @@ void T7Segment::StoredFields(FieldIO& io) {
 }
 
 TASCII_Display::TASCII_Display() {
-  Width = 150;
-  Height = 60;
-  Hint = Tr("ASCII-Display", "ASCII display");
+  Width = 120;
+  Height = 35;
+  Hint = "ASCII-Display";
 }
 
 void TASCII_Display::Append(uint8_t code) {
-  Text.push_back(static_cast<char>(code));
+  switch (code) {
+    case 7:
+      if (OnBeep) OnBeep();
+      return;
+    case 8:
+      if (Text.empty() || Text.back() == '\n') return;
+      Text.pop_back();
+      break;
+    case 10: return;
+    case 13: Text.push_back('\n'); break;
+    default: Text.push_back(static_cast<char>(code)); break;
+  }
+  // A long run must not grow the text without end: keep the last part.
+  if (Text.size() > 64 * 1024) Text.erase(0, Text.find('\n', Text.size() - 48 * 1024) + 1);
   Invalidate();
 }
+
+void TASCII_Display::Paint(Canvas& c) {
+  const Rect r{0, 0, Width, Height};
+  Fill(c, r, FieldColour);
+  Bevel(c, r, false);
+  ClipGuard clip(c, {2, 2, Width - 2, Height - 2});
+  c.SetFont(FontName, std::max(6, FontHeight + FontHeight / 3), FontStyle);
+  c.SetTextColour(FontColour);
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = Text.find('\n', start);
+    lines.push_back(Text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  const int lh = std::max(1, c.TextHeight("Xg"));
+  const int fit = std::max(1, (Height - 4) / lh);
+  const int first = std::max(0, static_cast<int>(lines.size()) - fit);
+  for (int i = first; i < static_cast<int>(lines.size()); ++i) c.Text({3, 2 + (i - first) * lh}, Cp1252ToUtf8(lines[i]));
+}
+
+void TASCII_Display::EditProperties() { RunElementDialog(*this); }
 
 void TASCII_Display::ClearText() {
   if (Text.empty()) return;
@@ -260,8 +603,229 @@ TMeter::TMeter() {
   Hint = Tr("Zeigerinstrument", "Meter");
 }
 
+double TMeter::AngleOf(double v) const {
+  const double L = MLinks, R = MRechts;
+  if (std::fabs(L - R) < 1e-6 || std::isnan(v)) return shown_;
+  if (L < R) {
+    v = std::clamp(v, L, R);
+    switch (MCharacteristic) {
+      case 1: return 1.25 * kPi - std::log10((v - L) * 9 / (R - L) + 1) * kPi / 2;
+      case 2: return std::log10((R - v) * 9 / (R - L) + 1) * kPi / 2 + 0.75 * kPi;
+      default: return 1.25 * kPi - (v - L) * (kPi / 2) / (R - L);
+    }
+  }
+  v = std::clamp(v, R, L);
+  return (v - R) / (L - R) * kPi / 2 + 0.75 * kPi;
+}
+
 void TMeter::SetMWert(double v) {
-  if (Change(MWert, v)) Invalidate();
+  MWert = v;
+  if (std::fabs(MLinks - MRechts) < 1e-6) return;
+  target_ = AngleOf(v);
+  if (MTraegheit <= 0 && shown_ != target_) {
+    shown_ = target_;
+    Invalidate();
+  }
+}
+
+void TMeter::SetMLinks(double v) {
+  if (std::fabs(v - MRechts) <= 1e-16 || std::isnan(v)) return;
+  MLinks = v;
+  SetMWert(MWert);
+  Invalidate();
+}
+
+void TMeter::SetMRechts(double v) {
+  if (std::fabs(v - MLinks) <= 1e-16 || std::isnan(v)) return;
+  MRechts = v;
+  SetMWert(MWert);
+  Invalidate();
+}
+
+void TMeter::SetFarbStil(uint8_t style) {
+  FarbStil = style;
+  switch (style) {
+    case 0: TextColour = colours::kWhite; NeedleColour = Rgb(0, 128, 128); BackColour = colours::kBlack; break;
+    case 2: TextColour = Rgb(0, 128, 128); NeedleColour = colours::kRed; BackColour = Rgb(255, 255, 172); break;
+    default: TextColour = colours::kBlack; NeedleColour = colours::kRed; BackColour = colours::kWhite; break;
+  }
+  Invalidate();
+}
+
+double TMeter::AspectRatio() const {
+  if (DialStyle == 0) return 243.0 / 133.0;
+  return DialStyle >= 4 ? 1 : 0;
+}
+
+void TMeter::SetSize(int32_t width, int32_t height) {
+  width = std::max(width, 20);
+  const double ratio = AspectRatio();
+  if (ratio > 0) height = static_cast<int32_t>(std::lround(width / ratio));
+  TFP_Element::SetSize(width, std::max(height, 20));
+}
+
+bool TMeter::Tick(int ms) {
+  if (MTraegheit <= 0 || shown_ == target_) {
+    elapsed_ = 0;
+    if (shown_ != target_) {
+      shown_ = target_;
+      Invalidate();
+    }
+    return false;
+  }
+  elapsed_ += ms;
+  const double before = shown_;
+  while (elapsed_ >= kTickMs) {
+    elapsed_ -= kTickMs;
+    const double d = target_ - shown_;
+    const double step = std::fabs(d) < 0.6 ? d / (3.0 * MTraegheit) : d / (6.0 * MTraegheit);
+    for (int k = 0; k < 5; ++k) shown_ = std::clamp(shown_ + step, 0.75 * kPi, 1.25 * kPi);
+    // Close enough to stop: no pixel moves any more.
+    if (std::fabs(target_ - shown_) < 1e-4) shown_ = target_;
+  }
+  if (shown_ != before) Invalidate();
+  return shown_ != target_;
+}
+
+std::pair<Point, Point> TMeter::Needle() const {
+  const double W = Width, H = Height, th = shown_;
+  const double off = (th - kPi) / (kPi / 2);  // -0.5 right end .. 0.5 left end
+  switch (DialStyle) {
+    case 1: {
+      const int32_t x = static_cast<int32_t>(std::lround(W / 2 - off * 0.8 * W));
+      return {{x, Height - 1}, {x, Height / 3}};
+    }
+    case 2:
+    case 3: {
+      const int32_t y = static_cast<int32_t>(std::lround(H / 2 + off * 0.8 * H));
+      return DialStyle == 2 ? std::pair<Point, Point>{{0, y}, {Width * 2 / 3, y}}
+                            : std::pair<Point, Point>{{Width - 1, y}, {Width / 3, y}};
+    }
+    case 4:
+    case 5:
+    case 6:
+    case 7: {
+      const double px = DialStyle == 4 || DialStyle == 6 ? W / 10 : W - W / 10;
+      const double py = DialStyle <= 5 ? H - H * 1.25 / 10 : H * 1.25 / 10;
+      double phi;
+      switch (DialStyle) {
+        case 4: phi = th - kPi / 4; break;
+        case 5: phi = th + kPi / 4; break;
+        case 6: phi = 1.25 * kPi - th; break;
+        default: phi = 1.5 * kPi + (1.25 * kPi - th); break;
+      }
+      return {Polar(px, py, 0, phi), Polar(px, py, 0.8 * H, phi)};
+    }
+    default: {
+      const double cx = W / 2, cy = 1.5 * H;
+      const double r = Height + Height / 8;
+      return {Polar(cx, cy, r - H / 3, th), Polar(cx, cy, H + H / 5.6, th)};
+    }
+  }
+}
+
+void TMeter::Paint(Canvas& c) {
+  const Rect r{0, 0, Width, Height};
+  Fill(c, r, BackColour);
+  const double W = Width, H = Height;
+  const std::string unit = Cp1252ToUtf8(MEinheit.Get()), caption = Cp1252ToUtf8(Caption.Get());
+  const std::string left = GeneralNumber(MLinks), right = GeneralNumber(MRechts);
+  const int32_t n = std::clamp<int32_t>(MSkalenteile, 1, 100);
+  auto tickAngle = [&](int32_t i) {
+    int32_t law = ScaleDivision;
+    if (DialStyle >= 2 && DialStyle <= 5 && law > 0) law = 3 - law;  // these styles trade the two laws
+    if (law == 1) return 1.25 * kPi - std::log10(9.0 * i / n + 1) * kPi / 2;
+    if (law == 2) return std::log10(9.0 * i / n + 1) * kPi / 2 + 0.75 * kPi;
+    return 1.25 * kPi - i * (kPi / 2) / n;
+  };
+  c.SetTextColour(TextColour);
+  if (DialStyle == 0) {
+    const double cx = W / 2, cy = 1.5 * H, rad = Height + Height / 8;
+    c.SetPen(TextColour, 1);
+    for (int k = 0; k < 100; ++k)
+      c.Line(Polar(cx, cy, rad, 0.75 * kPi + k * kPi / 200), Polar(cx, cy, rad, 0.75 * kPi + (k + 1) * kPi / 200));
+    c.SetPen(MirrorColour == kButtonFace ? PanelColor() : MirrorColour, 2);
+    const double mr = rad - Height / 10;
+    for (int k = 0; k < 50; ++k)
+      c.Line(Polar(cx, cy, mr, 0.75 * kPi + k * kPi / 100), Polar(cx, cy, mr, 0.75 * kPi + (k + 1) * kPi / 100));
+    c.SetPen(TextColour, 1);
+    for (int32_t i = 0; i <= n; ++i) {
+      const double a = tickAngle(i);
+      const int len = LongTick(i, MGrossStart, MGrossSchritt) ? Height / 7 : Height / 12;
+      c.Line(Polar(cx, cy, rad, a), Polar(cx, cy, rad + len, a));
+    }
+    c.SetFont("Arial", std::max(6, Height / 6), kFontBold);
+    c.Text({static_cast<int32_t>(W / 2) - c.TextWidth(unit) / 2, static_cast<int32_t>(H * 12 / 20)}, unit);
+    c.SetFont("Arial", std::max(6, Height / 10), kFontBold);
+    c.Text({Width / 13, static_cast<int32_t>(H * 12 / 14)}, left);
+    c.Text({Width - Width / 13 - c.TextWidth(right), static_cast<int32_t>(H * 12 / 14)}, right);
+    c.SetFont("Arial", std::max(6, Height / 9), kFontBold);
+    c.Text({static_cast<int32_t>(W / 2) - c.TextWidth(caption) / 2, Height / 9}, caption);
+  } else if (DialStyle <= 3) {
+    c.SetPen(TextColour, 1);
+    const bool horizontal = DialStyle == 1;
+    const double len = 0.8 * (horizontal ? W : H);
+    for (int32_t i = 0; i <= n; ++i) {
+      const double off = (tickAngle(i) - kPi) / (kPi / 2);
+      const int tl = LongTick(i, MGrossStart, MGrossSchritt) ? Height / 7 : Height / 12;
+      if (horizontal) {
+        const int32_t x = static_cast<int32_t>(std::lround(W / 2 - off * len));
+        c.Line({x, Height / 4}, {x, Height / 4 + tl});
+      } else {
+        const int32_t y = static_cast<int32_t>(std::lround(H / 2 + off * len));
+        const int32_t x = DialStyle == 2 ? Width * 2 / 3 : Width / 3;
+        c.Line({x, y}, {DialStyle == 2 ? x + tl : x - tl, y});
+      }
+    }
+    c.SetFont("Arial", std::max(6, Height / 10), kFontBold);
+    if (horizontal) {
+      c.Text({static_cast<int32_t>(W / 2 - 0.4 * W), 2}, left);
+      c.Text({static_cast<int32_t>(W / 2 + 0.4 * W) - c.TextWidth(right), 2}, right);
+      c.Text({static_cast<int32_t>(W / 2) - c.TextWidth(unit) / 2, Height / 2}, unit);
+      c.Text({static_cast<int32_t>(W / 2) - c.TextWidth(caption) / 2, Height * 2 / 3}, caption);
+    } else {
+      c.Text({2, static_cast<int32_t>(H / 2 + 0.4 * H) - c.TextHeight(left)}, left + " " + unit);
+      c.Text({2, static_cast<int32_t>(H / 2 - 0.4 * H)}, right + " " + unit);
+    }
+  } else {
+    const double px = DialStyle == 4 || DialStyle == 6 ? W / 10 : W - W / 10;
+    const double py = DialStyle <= 5 ? H - H * 1.25 / 10 : H * 1.25 / 10;
+    c.SetPen(TextColour, 1);
+    const std::pair<Point, Point> saved = Needle();
+    (void)saved;
+    for (int32_t i = 0; i <= n; ++i) {
+      double a = tickAngle(i);
+      double phi = DialStyle == 4 ? a - kPi / 4 : DialStyle == 5 ? a + kPi / 4 : DialStyle == 6 ? 1.25 * kPi - a
+                                                                                                : 2.75 * kPi - a;
+      const int tl = LongTick(i, MGrossStart, MGrossSchritt) ? Height / 7 : Height / 12;
+      c.Line(Polar(px, py, 0.8 * H, phi), Polar(px, py, 0.8 * H + tl, phi));
+    }
+    c.SetFont("Arial", std::max(6, Height / 10), kFontBold);
+    c.Text({Width / 2 - c.TextWidth(unit) / 2, Height / 2 - c.TextHeight(unit) / 2}, unit);
+  }
+  // The needle: two adjacent one-pixel lines.
+  const auto [a, b] = Needle();
+  c.SetPen(NeedleColour, 1);
+  c.Line(a, b);
+  const bool steep = std::abs(b.X - a.X) < std::abs(b.Y - a.Y);
+  c.Line({a.X + (steep ? 1 : 0), a.Y + (steep ? 0 : 1)}, {b.X + (steep ? 1 : 0), b.Y + (steep ? 0 : 1)});
+  Bevel(c, r, false);
+}
+
+void TMeter::EditProperties() { RunElementDialog(*this); }
+
+void TMeter::AfterLoad(int) {
+  // Counts from a file are limited to what the dialog allows.
+  MSkalenteile = std::clamp<int16_t>(MSkalenteile, 1, 100);
+  MGrossStart = std::clamp<int16_t>(MGrossStart, 0, 100);
+  MGrossSchritt = std::clamp<int16_t>(MGrossSchritt, 0, 100);
+  MTraegheit = std::clamp<int16_t>(MTraegheit, 0, 100);
+  DialStyle = std::clamp(DialStyle, 0, 7);
+  MCharacteristic = std::clamp(MCharacteristic, 0, 2);
+  ScaleDivision = std::clamp(ScaleDivision, 0, 2);
+  if (std::fabs(MLinks - MRechts) < 1e-16) MRechts = MLinks + 1;
+  SetSize(Width, Height);
+  target_ = shown_ = AngleOf(MWert);
 }
 
 void TMeter::StoredFields(FieldIO& io) {

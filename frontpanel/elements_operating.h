@@ -28,6 +28,21 @@ class TSchalter : public TFP_Element {
   // User input: a click toggles a switch; a push button follows the press.
   void Press();
   void Release();
+  // Style 0 with types 5..8 and styles 1..3 take any size; otherwise the
+  // element keeps the size of its images.
+  bool Resizable() const { return Style != 0 || (Typ >= 5 && Typ <= 8); }
+  bool GetBisteHSkalierbar() const override { return Resizable(); }
+  bool GetBisteVSkalierbar() const override { return Resizable(); }
+  // The picture resource of style 0: base 12100 + 100 * colour set, + 2 *
+  // type, + 1 for the on image.
+  static int PictureNumber(int farbe, int typ, bool on);
+  void Paint(Canvas& canvas) override;
+  bool PressMouse(Point local, bool left) override;
+  void ReleaseMouse(Point local, bool left) override;
+  bool TurnWheel(int steps) override;
+  bool PressKey(PanelKey key, char ch) override;
+  bool ReleaseKey(PanelKey key) override;
+  void EditProperties() override;
 
   bool Eingeschaltet = false;
   bool DefaultOn = false;
@@ -75,6 +90,20 @@ class TPoti : public TFP_Element {
   void SetValue(double v);
   void SetStep(int32_t s);
   void SetDigital(bool on);
+  int32_t StepCount() const;
+  // The pointer dot's angle (radians, screen y downwards) and centre.
+  double PointerAngle() const;
+  Point PointerCentre() const;
+  void Paint(Canvas& canvas) override;
+  bool PressMouse(Point local, bool left) override;
+  void MoveMouse(Point local) override;
+  void ReleaseMouse(Point local, bool left) override;
+  bool TurnWheel(int steps) override;
+  bool PressKey(PanelKey key, char ch) override;
+  bool SuppressesHint() const override { return turning_; }
+  void EditProperties() override;
+  // The dialog page shown last.
+  int32_t DialogPage = 0;
 
   double LeftValue = 0, RightValue = 100;
   int16_t Steps = 200;
@@ -93,6 +122,11 @@ class TPoti : public TFP_Element {
  protected:
   void StoredFields(FieldIO& io) override;
   void AfterLoad(int version) override;
+
+ private:
+  bool turning_ = false;
+  Point last_{};
+  int detentSkip_ = 0;
 };
 
 class TSlider : public TFP_Element {
@@ -111,6 +145,22 @@ class TSlider : public TFP_Element {
   // Limited to the range; whole values when GanzWert or digital.
   void SetWert(double v);
   void SetBisteDigital(bool on);
+  // The track ends p0, p1 along the slider (vertical: measured upwards from
+  // the bottom edge) and the handle position of the current value.
+  int32_t TrackStart() const;
+  int32_t TrackEnd() const;
+  int32_t HandlePos() const;
+  double ValueAtPos(int32_t p) const;
+  int32_t PosOfValue(double v) const;
+  void Paint(Canvas& canvas) override;
+  bool PressMouse(Point local, bool left) override;
+  void MoveMouse(Point local) override;
+  void ReleaseMouse(Point local, bool left) override;
+  bool TurnWheel(int steps) override;
+  bool PressKey(PanelKey key, char ch) override;
+  void EditProperties() override;
+  // The handle picture's size (vertical; turned for horizontal).
+  static constexpr int32_t kHandleLong = 21, kHandleShort = 11;
 
   int16_t MaxWert = 255, MinWert = 0;
   bool GanzWert = true;
@@ -127,6 +177,13 @@ class TSlider : public TFP_Element {
  protected:
   void StoredFields(FieldIO& io) override;
   void AfterLoad(int version) override { RestoreInitialState(); }
+
+ private:
+  void StepBy(int dir);
+  void MoveHandleTo(int32_t p);
+  bool dragging_ = false;
+  int detentSkip_ = 0;
+  int32_t pos_ = -1;  // handle position while dragging or stepping by pixels
 };
 
 class TNumEingabe : public TFP_Element {
@@ -142,6 +199,14 @@ class TNumEingabe : public TFP_Element {
   void Commit(const std::string& text);
   // Shows v and fires OnSetWert.
   void SetValue(double v);
+  void Paint(Canvas& canvas) override;
+  bool PressMouse(Point local, bool left) override;
+  bool PressKey(PanelKey key, char ch) override;
+  void EditProperties() override;
+  // Typing: the first key after a commit replaces the text.
+  bool Fresh = true;
+  bool Editing = false;
+  static constexpr int32_t kButtonWidth = 18;
 
   double Value = 0;
   double DefaultValue = 0;
@@ -167,8 +232,14 @@ class THexInput : public TFP_Element {
 
   int32_t MaxDigit() const { return Decimal ? 9 : 15; }
   void SetStand(int32_t v);  // limited to 0..MaxDigit
-  void Plus() { SetStand(Stand + 1); }
-  void Minus() { SetStand(Stand - 1); }
+  // The digit wraps at both ends.
+  void Plus() { SetStand(Stand >= MaxDigit() ? 0 : Stand + 1); }
+  void Minus() { SetStand(Stand <= 0 ? MaxDigit() : Stand - 1); }
+  void Paint(Canvas& canvas) override;
+  bool PressMouse(Point local, bool left) override;
+  bool TurnWheel(int steps) override;
+  bool PressKey(PanelKey key, char ch) override;
+  void EditProperties() override;
 
   int32_t Stand = 0;
   int32_t DefaultValue = 0;
@@ -190,7 +261,16 @@ class TTastatur : public TFP_Element {
 
   void KeyDown(uint8_t code);
   void KeyUp() { KeyHeld = false; }
-  void ClearText() { Text.clear(); }
+  void ClearText() {
+    if (Text.empty()) return;
+    Text.clear();
+    Invalidate();
+  }
+  void Paint(Canvas& canvas) override;
+  bool PressMouse(Point, bool) override { return true; }
+  bool PressKey(PanelKey key, char ch) override;
+  bool ReleaseKey(PanelKey key) override;
+  void EditProperties() override;
 
   uint8_t LastKey = 0;
   bool KeyHeld = false;
@@ -217,6 +297,13 @@ class TAuswahlliste : public TFP_Element {
 
   // An index outside the entries is refused.
   bool Select(int32_t index);
+  void Paint(Canvas& canvas) override;
+  // A click steps to the next entry (the view opens a list instead).
+  bool PressMouse(Point local, bool left) override;
+  bool TurnWheel(int steps) override;
+  bool PressKey(PanelKey key, char ch) override;
+  void EditProperties() override;
+  static constexpr int32_t kMaxEntries = 16;
 
   std::vector<std::string> Entries;
   int32_t DefaultIndex = 0;

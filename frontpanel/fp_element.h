@@ -30,6 +30,9 @@ inline constexpr Colour kButtonShadow = 0x80000010;
 Colour PanelColor();
 void SetPanelColor(Colour c);
 
+// The keys operating elements answer during a run.
+enum class PanelKey : uint8_t { Other, Space, PageUp, PageDown, End, Home, Enter, Backspace, Escape };
+
 class TFP_Element : public virtual PanelItem {
  public:
   TFP_Element();
@@ -71,6 +74,22 @@ class TFP_Element : public virtual PanelItem {
   // Element kinds that the user operates during a run (the panel-linked
   // components read them).
   virtual bool IsOperating() const { return false; }
+
+  // ---- run-mode input, in element coordinates; the view turns mouse, wheel
+  // and keys into these calls. Each answers whether it used the input. ----
+  virtual bool PressMouse(Point local, bool left) { return false; }
+  virtual void MoveMouse(Point local) {}
+  virtual void ReleaseMouse(Point local, bool left) {}
+  // steps > 0: wheel up.
+  virtual bool TurnWheel(int steps) { return false; }
+  // ch: the typed character (Windows-1252), 0 for keys without one.
+  virtual bool PressKey(PanelKey key, char ch) { return false; }
+  virtual bool ReleaseKey(PanelKey key) { return false; }
+  // Timed movement (bar attack and decay, needle inertia): ms since the last
+  // tick. Answers whether the element still moves.
+  virtual bool Tick(int ms) { return false; }
+  // The hint is suppressed while an element is turned with the mouse.
+  virtual bool SuppressesHint() const { return false; }
 
   // ---- geometry (page coordinates) ----
   Rect Bounds() const { return Rect{Left, Top, Left + Width, Top + Height}; }

@@ -1,0 +1,530 @@
+#include "frontpanel/element_dialogs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "frontpanel/fp_designer.h"
+#include "frontpanel/number_format.h"
+
+namespace telvarin {
+
+namespace {
+
+const Text2 kHintGroup{"Hinweistext", "Hint"};
+
+template <typename Dialog, typename Element>
+bool Run(Element& e) {
+  DialogHost* host = GetDialogHost();
+  if (!host) return false;
+  Dialog d(e);
+  if (!host->Execute(d)) return false;
+  d.Apply();
+  e.Invalidate();
+  return true;
+}
+
+// A plain dialog with only the shared parts.
+bool RunPlain(TFP_Element& e, std::string_view cls, Text2 caption) {
+  struct Plain : ElementDialog {
+    Plain(TFP_Element& e, std::string_view cls, Text2 caption) : ElementDialog(e), cls_(cls), caption_(caption) {}
+    std::string_view DialogClass() const override { return cls_; }
+    void Describe(DialogForm& form) override {
+      form.Caption = caption_;
+      ElementDialog::Describe(form);
+    }
+    std::string_view cls_;
+    Text2 caption_;
+  };
+  DialogHost* host = GetDialogHost();
+  if (!host) return false;
+  Plain d(e, cls, caption);
+  if (!host->Execute(d)) return false;
+  d.Apply();
+  e.Invalidate();
+  return true;
+}
+
+int16_t To16(int32_t v, int32_t lo, int32_t hi) { return static_cast<int16_t>(std::clamp(v, lo, hi)); }
+
+}  // namespace
+
+double ParseNumber(const std::string& text) {
+  std::string t = text;
+  std::replace(t.begin(), t.end(), ',', '.');
+  char* end = nullptr;
+  const double v = std::strtod(t.c_str(), &end);
+  return end == t.c_str() || !std::isfinite(v) ? 0 : v;
+}
+
+std::string NumberText(double v) { return GeneralNumber(v, 15); }
+
+ElementDialog::ElementDialog(TFP_Element& e)
+    : Hint(e.Hint), RuntimeEditable(e.RuntimeEditable), element_(e) {
+  const TDesign* page = e.OwnerDesign;
+  (void)page;
+}
+
+void ElementDialog::Describe(DialogForm& form) {
+  form.Edit(kHintGroup, {}, Hint);
+  if (ShowRuntimeEditable)
+    form.Check(kHintGroup, {"Eigenschaften zur Laufzeit einstellbar", "Properties adjustable during run-time"},
+               RuntimeEditable);
+}
+
+void ElementDialog::Apply() {
+  element_.Hint = Hint;
+  if (ShowRuntimeEditable) element_.RuntimeEditable = RuntimeEditable;
+}
+
+// ---- switch --------------------------------------------------------------------------
+
+SchalterDialog::SchalterDialog(TSchalter& e)
+    : ElementDialog(e), Style(e.Style), Farbe(e.Farbe), Typ(e.Typ), Rotation(e.Rotation), LampColourIndex(0),
+      LampBorder(std::clamp(e.LampBorder, 2, 8)), LampShape(e.LampShape), LampAngleIndex(e.LampAngle / 90 % 4),
+      DefaultOn(e.DefaultOn), Transparent(e.GetBisteTransparent()), Caption(e.ButtonCaption), e_(e) {
+  ShowRuntimeEditable = false;
+}
+
+void SchalterDialog::Describe(DialogForm& form) {
+  form.Caption = {"Schalter / Taster", "Switch / Push button"};
+  form.Combo({"Darstellung", "Appearance"}, {}, Style,
+             {{"Schalter / Taster", "Switch / push button"}, {"Schaltfläche", "Button"},
+              {"Benutzerdefinierte Bitmap", "User-defined bitmap"}, {"Plastiklampenschalter", "Plastic lamp switch"}});
+  const Text2 props{"Eigenschaften", "Properties"};
+  form.Combo(props, {"Typ:", "Type:"}, Typ,
+             {"Kippschalter I", "Druckschalter", "Wippschalter", "Drehschalter I", "Kippschalter II",
+              "Wippschalter ein/aus", "Wippschalter einfach", "Wippschalter mit Beleuchtung I",
+              "Wippschalter mit Beleuchtung II", "Drehschalter II", "Drucktaster"});
+  form.Combo(props, {"Farbe:", "Colour:"}, Farbe, {{"schwarz/weiß", "black/white"}, {"grün", "green"},
+                                                  {"gelb", "yellow"}, {"rot", "red"}, {"blau", "blue"}});
+  form.Combo(props, {"Drehung:", "Rotation:"}, Rotation, {"0°", "90°", "180°", "270°"});
+  form.Edit({"Beschriftung", "Caption"}, {}, Caption, 255);
+  form.Check({"Benutzerdefinierte Bitmap", "User-defined bitmap"}, {"&transparent", "&transparent"}, Transparent);
+  const Text2 design{"Design", "Design"};
+  form.Spin(design, {"Randstärke:", "Border width:"}, LampBorder, 2, 8);
+  form.Combo(design, {"Form:", "Shape:"}, LampShape,
+             {{"Rechteck", "Rectangle"}, {"Kreis", "Circle"}, {"Halbkreis", "Half circle"}, {"Dreieck", "Triangle"},
+              {"Trapez", "Trapezium"}, {"Raute", "Diamond"}});
+  form.Combo(design, {"Winkel:", "Angle:"}, LampAngleIndex, {"0°", "90°", "180°", "270°"});
+  if (!e_.Taster) form.Radio({"Default", "Default"}, DefaultOn, {"O&n", "O&n"}, {"O&ff", "O&ff"});
+  ElementDialog::Describe(form);
+}
+
+void SchalterDialog::Apply() {
+  ElementDialog::Apply();
+  e_.Style = static_cast<int16_t>(std::clamp(Style, 0, 3));
+  e_.Farbe = static_cast<uint8_t>(std::clamp(Farbe, 0, 4));
+  e_.Typ = static_cast<uint8_t>(std::clamp(Typ, 0, 10));
+  e_.Rotation = static_cast<uint8_t>(std::clamp(Rotation, 0, 3));
+  e_.ButtonCaption = Caption;
+  e_.LampBorder = std::clamp(LampBorder, 2, 8);
+  e_.LampShape = static_cast<uint8_t>(std::clamp(LampShape, 0, 5));
+  e_.LampAngle = std::clamp(LampAngleIndex, 0, 3) * 90;
+  if (e_.Style == 2) e_.SetBisteTransparent(Transparent);
+  e_.DefaultOn = e_.Taster ? false : DefaultOn;
+  e_.SetEingeschaltet(e_.DefaultOn);
+}
+
+// ---- potentiometer --------------------------------------------------------------------------
+
+PotiDialog::PotiDialog(TPoti& e)
+    : ElementDialog(e), Left(NumberText(e.LeftValue)), Right(NumberText(e.RightValue)), Start(NumberText(e.StartValue)),
+      Steps(e.Steps), Characteristic(e.Characteristic), KnobStyle(e.KnobStyle), ScaleStyle(e.ScaleStyle),
+      Divisions(e.ScaleDivisions), LongEvery(e.LongTickEvery), LongStart(e.LongTickStart), Detent(e.Detent), e_(e) {}
+
+void PotiDialog::Describe(DialogForm& form) {
+  form.Caption = {"Potentiometer", "Potentiometer"};
+  const Text2 range{"Einstellbereich", "Range"};
+  if (!e_.Digital) {
+    form.Edit(range, {"Endwert links:", "Left end value:"}, Left);
+    form.Edit(range, {"Endwert rechts:", "Right end value:"}, Right);
+    form.Spin(range, {"Schritte:", "Steps:"}, Steps, 10, 1000);
+  }
+  form.Radio({"Charakteristik", "Characteristic"}, Characteristic,
+             {{"&linear", "&linear"}, {"logarithmisch, &rechts", "logarithmic, &right"},
+              {"logarithmisch, &links", "logarithmic, &left"}});
+  form.Check({"Charakteristik", "Characteristic"}, {"Mittelstellung einrastend", "Detent in the middle"}, Detent);
+  form.Edit({"Simulationsstart", "Simulation start"}, {"Startwert:", "Start value:"}, Start);
+  const Text2 scale{"Skale", "Scale"};
+  form.Combo(scale, {}, ScaleStyle,
+             {{"Keine Skale", "No scale"}, {"Skale mit linearer Teilung", "Linear scale"},
+              {"Logarithmische Teilung (aufwärts)", "Logarithmic (upwards)"},
+              {"Logarithmische Teilung (abwärts)", "Logarithmic (downwards)"}});
+  form.Spin(scale, {"Skalenteile:", "Divisions:"}, Divisions, 1, 100);
+  form.Spin(scale, {"Skalenteile zwichen großen Skalenstrichen:", "Divisions between long ticks:"}, LongEvery, 1, 100);
+  form.Spin(scale, {"Große Skalenstriche  beginnen bei Skalenstrich:", "Long ticks start at tick:"}, LongStart, 1, 100);
+  form.Combo({"Knopf", "Knob"}, {}, KnobStyle,
+             {{"Metallisch silber", "Metallic silver"}, {"Plastik grau", "Plastic grey"}, {"Plastik blau", "Plastic blue"},
+              {"Plastik grün", "Plastic green"}, {"Plastik rot", "Plastic red"}, {"Plastik gelb", "Plastic yellow"},
+              {"Metallisch blau", "Metallic blue"}, {"Metallisch grün", "Metallic green"},
+              {"Metallisch rot", "Metallic red"}, {"Metallisch gelb", "Metallic yellow"}});
+  ElementDialog::Describe(form);
+}
+
+void PotiDialog::Apply() {
+  ElementDialog::Apply();
+  const double oldStart = e_.StartValue;
+  if (!e_.Digital) {
+    e_.LeftValue = ParseNumber(Left);
+    e_.RightValue = ParseNumber(Right);
+    e_.Steps = To16(Steps, 10, 1000);
+  }
+  e_.Characteristic = static_cast<uint8_t>(std::clamp(Characteristic, 0, 2));
+  e_.Detent = Detent;
+  e_.StartValue = ParseNumber(Start);
+  e_.ScaleStyle = std::clamp(ScaleStyle, 0, 3);
+  e_.ScaleDivisions = std::clamp(Divisions, 1, 100);
+  e_.LongTickEvery = std::clamp(LongEvery, 1, 100);
+  e_.LongTickStart = std::clamp(LongStart, 1, 100);
+  e_.KnobStyle = std::clamp(KnobStyle, 0, 9);
+  // The step count or the ends may have changed: recompute the value.
+  const double v = e_.StartValue != oldStart ? e_.StartValue : e_.Value;
+  e_.SetStep(std::min<int32_t>(e_.Step, e_.StepCount()));
+  e_.SetValue(v);
+}
+
+// ---- slider ---------------------------------------------------------------------------------
+
+SliderDialog::SliderDialog(TSlider& e)
+    : ElementDialog(e), Max(e.MaxWert), Min(e.MinWert), Default(e.DefaultValue), Characteristic(e.Characteristic),
+      ScaleStyle(e.ScaleStyle), Divisions(e.ScaleDivisions), LongStart(e.LongTickStart), LongEvery(e.LongTickEvery),
+      Whole(e.GanzWert), Vertical(e.Senkrecht), Detent(e.Detent), e_(e) {}
+
+void SliderDialog::Describe(DialogForm& form) {
+  form.Caption = {"Schieberegler", "Slider"};
+  const Text2 poti{"Poti", "Slider"};
+  // The range is kept in 16 bits: the fields allow no more.
+  if (!e_.BisteDigital) {
+    form.Spin(poti, {"Maximum:", "Maximum:"}, Max, -32768, 32767);
+    form.Spin(poti, {"Minimum:", "Minimum:"}, Min, -32768, 32767);
+  }
+  form.Spin(poti, {"Default", "Default"}, Default, -32768, 32767);
+  form.Check(poti, {"&Ganze Werte", "&Whole values"}, Whole);
+  form.Radio(poti, Vertical, {"&senkrecht", "&vertical"}, {"&wagerecht", "&horizontal"});
+  form.Combo(poti, {}, Characteristic,
+             {{"Lineare Charakteristik", "Linear characteristic"},
+              {"Logarithmische Charakteristik (aufwärts)", "Logarithmic characteristic (upwards)"},
+              {"Logarithmische Charakteristik (abwärts)", "Logarithmic characteristic (downwards)"}});
+  form.Check(poti, {"Mittelstellung einrastend", "Detent in the middle"}, Detent);
+  const Text2 scale{"Skale", "Scale"};
+  form.Combo(scale, {}, ScaleStyle,
+             {{"Keine Skale", "No scale"}, {"Skale mit linearer Teilung", "Linear scale"},
+              {"Logarithmische Teilung (aufwärts)", "Logarithmic (upwards)"},
+              {"Logarithmische Teilung (abwärts)", "Logarithmic (downwards)"}});
+  form.Spin(scale, {"Skalenteile:", "Divisions:"}, Divisions, 1, 100);
+  form.Spin(scale, {"Skalenteile zwichen großen Skalenstrichen:", "Divisions between long ticks:"}, LongEvery, 1, 100);
+  form.Spin(scale, {"Große Skalenstriche  beginnen bei Skalenstrich:", "Long ticks start at tick:"}, LongStart, 1, 100);
+  ElementDialog::Describe(form);
+}
+
+void SliderDialog::Apply() {
+  ElementDialog::Apply();
+  if (!e_.BisteDigital) {
+    e_.MaxWert = To16(Max, -32768, 32767);
+    e_.MinWert = To16(Min, -32768, 32767);
+  }
+  e_.GanzWert = Whole;
+  if (Vertical != e_.Senkrecht) std::swap(e_.Width, e_.Height);
+  e_.Senkrecht = Vertical;
+  e_.Characteristic = std::clamp(Characteristic, 0, 2);
+  e_.Detent = Detent;
+  e_.ScaleStyle = std::clamp(ScaleStyle, 0, 3);
+  e_.ScaleDivisions = std::clamp(Divisions, 1, 100);
+  e_.LongTickStart = std::clamp(LongStart, 1, 100);
+  e_.LongTickEvery = std::clamp(LongEvery, 1, 100);
+  const int32_t d = std::clamp(Default, e_.Minimum(), e_.Maximum());
+  const bool changed = d != e_.DefaultValue;
+  e_.DefaultValue = d;
+  e_.SetWert(changed ? d : e_.Wert);
+}
+
+// ---- numeric input, hex selector, list ---------------------------------------------------------
+
+NumEingabeDialog::NumEingabeDialog(TNumEingabe& e) : ElementDialog(e), Default(NumberText(e.DefaultValue)), e_(e) {}
+
+void NumEingabeDialog::Describe(DialogForm& form) {
+  form.Caption = {"Numerische Eingabe", "Numeric input"};
+  form.Edit({"Defaultwert", "Default value"}, {}, Default);
+  ElementDialog::Describe(form);
+}
+
+void NumEingabeDialog::Apply() {
+  ElementDialog::Apply();
+  const double v = ParseNumber(Default);
+  if (v != e_.DefaultValue && e_.OwnerDesign && e_.OwnerDesign->isEditing) e_.SetValue(v);
+  e_.DefaultValue = v;
+}
+
+HexInputDialog::HexInputDialog(THexInput& e)
+    : ElementDialog(e), Default(e.DefaultValue), Decimal(e.Decimal), e_(e) {}
+
+void HexInputDialog::Describe(DialogForm& form) {
+  form.Caption = {"HEX", "HEX"};
+  form.Spin({"Default", "Default"}, {}, Default, 0, 15);
+  form.Radio({"Bereich", "Range"}, Decimal, "0...9", "0...15");
+  form.Combo({"Vorgaben", "Presets"}, {}, Preset, {"L&CD", "LC&D light", {"LED &rot", "LED &red"}, {"LED grü&n", "LED gree&n"}});
+  ElementDialog::Describe(form);
+}
+
+void HexInputDialog::Apply() {
+  ElementDialog::Apply();
+  static const Colour kText[] = {colours::kBlack, Rgb(0, 128, 128), colours::kRed, colours::kGreen};
+  static const Colour kBack[] = {kButtonShadow, Rgb(183, 234, 9), Rgb(64, 0, 0), Rgb(0, 64, 0)};
+  if (Preset >= 0 && Preset < 4) {
+    e_.ZeichenFarbe = kText[Preset];
+    e_.BKFarbe = kBack[Preset];
+  }
+  e_.Decimal = Decimal;
+  e_.DefaultValue = std::clamp(Default, 0, e_.MaxDigit());
+  e_.SetStand(e_.Stand);  // "0...9" limits the current digit
+}
+
+AuswahllisteDialog::AuswahllisteDialog(TAuswahlliste& e) : ElementDialog(e), Default(e.DefaultIndex), e_(e) {
+  ShowRuntimeEditable = false;
+  for (std::size_t i = 0; i < e.Entries.size() && i < TAuswahlliste::kMaxEntries; ++i) Entries[i] = e.Entries[i];
+}
+
+void AuswahllisteDialog::Describe(DialogForm& form) {
+  form.Caption = {"Auswahlliste", "Selection list"};
+  form.Spin({"Default", "Default"}, {}, Default, 0, 15);
+  static const char* const kRows[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15"};
+  for (int i = 0; i < TAuswahlliste::kMaxEntries; ++i) form.Edit({"Einträge", "Entries"}, kRows[i], Entries[i]);
+  ElementDialog::Describe(form);
+}
+
+void AuswahllisteDialog::Apply() {
+  ElementDialog::Apply();
+  int n = TAuswahlliste::kMaxEntries;
+  while (n > 0 && Entries[n - 1].empty()) --n;  // empty rows at the end are dropped
+  e_.Entries.assign(Entries, Entries + n);
+  e_.DefaultIndex = std::clamp(Default, 0, std::max(0, n - 1));
+  e_.Selected = -1;
+  e_.Select(e_.DefaultIndex);
+}
+
+// ---- displays --------------------------------------------------------------------------------
+
+LedDialog::LedDialog(TPLED& e) : ElementDialog(e), Size(e.Groesse), Shape(e.Shape), e_(e) {}
+
+void LedDialog::Describe(DialogForm& form) {
+  form.Caption = {"Leuchtdiode", "LED"};
+  form.Spin({"Groesse", "Size"}, {}, Size, 1, 200);
+  form.Radio({"Form", "Shape"}, Shape, {{"&rund", "&round"}, {"&quer", "&horizontal"}, {"&hochkant", "&vertical"}});
+  ElementDialog::Describe(form);
+}
+
+void LedDialog::Apply() {
+  ElementDialog::Apply();
+  e_.Groesse = To16(Size, 1, 200);
+  e_.SetShape(static_cast<uint8_t>(std::clamp(Shape, 0, 2)));
+}
+
+BarDialog::BarDialog(TFP_Element& e, bool ledBar) : ElementDialog(e), ledBar_(ledBar) {
+  auto fill = [this](auto& b) {
+    From = NumberText(b.Von);
+    To = NumberText(b.Bis);
+    T1 = b.T1;
+    T2 = b.T2;
+    T3 = b.T3;
+    Mode = b.LEDModus;
+    Attack = b.LEDAttack;
+    Decay = b.LEDDecay;
+    Orientation = b.LEDOrientation;
+  };
+  if (ledBar) {
+    auto& b = static_cast<TLEDBAR&>(e);
+    fill(b);
+    Count = b.LEDAnzahl;
+    Size = b.LEDSize;
+    Shape = b.LEDShape;
+    PeakHold = b.LEDPeakHold != 0;
+  } else {
+    fill(static_cast<TLeuchtbalken&>(e));
+    Count = 10;
+    Size = 15;
+    Shape = 0;
+    PeakHold = false;
+  }
+}
+
+void BarDialog::Describe(DialogForm& form) {
+  form.Caption = ledBar_ ? Text2{"LED-Bar", "LED bar"} : Text2{"Leuchtbalken", "Luminous row"};
+  const Text2 range{"Anzeigebereich", "Range"};
+  form.Edit(range, {"von:", "from:"}, From);
+  form.Edit(range, {"bis:", "to:"}, To);
+  const Text2 zones{"Farben", "Colours"};
+  form.Spin(zones, {"Farbe1 ab %:", "Colour 1 from %:"}, T1, 0, 100);
+  form.Spin(zones, {"Farbe2 ab %:", "Colour 2 from %:"}, T2, 0, 100);
+  form.Spin(zones, {"Farbe3 ab %:", "Colour 3 from %:"}, T3, 0, 100);
+  form.Radio({"Modus", "Mode"}, Mode, {{"&Leuchtbalken", "&Bar"}, {"Leucht&punkt", "&Dot"}});
+  const Text2 inertia{"Trägheit", "Inertia"};
+  form.Spin(inertia, {"&Anstiegszeit:", "&Attack time:"}, Attack, 0, 32767, "ms");
+  form.Spin(inertia, {"&Abfallzeit:", "&Decay time:"}, Decay, 0, 32767, "ms");
+  form.Combo({"Ausrichtung", "Orientation"}, {}, Orientation,
+             {{"senkrecht, aufwärts", "vertical, upwards"}, {"senkrecht, abwärts", "vertical, downwards"},
+              {"waagerecht, nach links", "horizontal, to the left"}, {"waagerecht, nach rechts", "horizontal, to the right"}});
+  if (ledBar_) {
+    form.Spin({"LEDs", "LEDs"}, {"Anzahl:", "Count:"}, Count, 3, 100);
+    form.Spin({"LEDs", "LEDs"}, {"Größe:", "Size:"}, Size, 1, 200);
+    form.Radio({"LEDs", "LEDs"}, Shape, {{"&rund", "&round"}, {"&quer", "&horizontal"}, {"&hochkant", "&vertical"}});
+    form.Check({"LEDs", "LEDs"}, {"&Peakhold", "&Peak hold"}, PeakHold);
+  }
+  ElementDialog::Describe(form);
+}
+
+void BarDialog::Apply() {
+  ElementDialog::Apply();
+  auto take = [this](auto& b) {
+    b.Von = ParseNumber(From);
+    b.Bis = ParseNumber(To);
+    b.T1 = To16(T1, 0, 100);
+    b.T2 = To16(T2, 0, 100);
+    b.T3 = To16(T3, 0, 100);
+    b.LEDModus = static_cast<uint8_t>(std::clamp(Mode, 0, 1));
+    b.LEDAttack = To16(Attack, 0, 32767);
+    b.LEDDecay = To16(Decay, 0, 32767);
+    b.LEDOrientation = static_cast<uint8_t>(std::clamp(Orientation, 0, 3));
+  };
+  if (ledBar_) {
+    auto& b = static_cast<TLEDBAR&>(element_);
+    const bool vertical = b.LEDOrientation < 2;
+    take(b);
+    (void)vertical;
+    b.LEDAnzahl = To16(Count, 3, 100);
+    b.LEDSize = To16(Size, 1, 200);
+    b.LEDShape = static_cast<uint8_t>(std::clamp(Shape, 0, 2));
+    b.LEDPeakHold = PeakHold ? 1 : 0;
+    b.FitSize();
+    b.Level = BarLevel{};
+    b.SetWertAtOnce(b.Wert);
+  } else {
+    auto& b = static_cast<TLeuchtbalken&>(element_);
+    take(b);
+    b.SetWertAtOnce(b.Wert);
+  }
+}
+
+NumDisplayDialog::NumDisplayDialog(TNumDisplay& e)
+    : ElementDialog(e), Mode(e.NDFormat & kNumFixed ? 1 : 0), Before(std::clamp<int32_t>(e.NDVorKomma, 1, 12)),
+      After(std::clamp<int32_t>(e.NDNachKomma, 0, 12)), Places(std::clamp<int32_t>(e.NDVorKomma, 2, 12)),
+      FontHeight(e.FontHeight), Suppress(e.NDFormat & kNumSuppressZeros), Autorange(e.Autorange != 0),
+      Unit(e.NDEinheit.Get()), e_(e) {}
+
+void NumDisplayDialog::Describe(DialogForm& form) {
+  form.Caption = {"Display", "Display"};
+  const Text2 show{"Anzeige", "Display"};
+  form.Radio(show, Mode, {{"fließend:", "floating:"}, {"Komma &fest:", "&fixed point:"}});
+  form.Spin(show, {"Stellen", "Places"}, Places, 2, 12);
+  form.Spin(show, {"Vorkomma", "Before the point"}, Before, 1, 12);
+  form.Spin(show, {"Nachkomma", "After the point"}, After, 0, 12);
+  form.Check(show, {"führende &Nullen unterdrücken", "suppress leading &zeros"}, Suppress);
+  form.Edit({"Einheit", "Unit"}, {}, Unit, 255);
+  form.Check({"Einheit", "Unit"}, {"&Autorange", "&Autorange"}, Autorange);
+  form.Spin({"Schrift", "Font"}, {"Höhe:", "Height:"}, FontHeight, 6, 200);
+  ElementDialog::Describe(form);
+}
+
+void NumDisplayDialog::Apply() {
+  ElementDialog::Apply();
+  uint8_t f = Mode == 1 ? kNumFixed : kNumFloating;
+  if (Mode == 1 && Suppress) f |= kNumSuppressZeros;
+  e_.NDFormat = f;
+  e_.NDVorKomma = Mode == 1 ? To16(Before, 1, 12) : To16(Places, 2, 12);
+  e_.NDNachKomma = To16(After, 0, 12);
+  e_.NDEinheit.Set(Unit);
+  e_.Autorange = Autorange ? 1 : 0;
+  e_.FontHeight = To16(FontHeight, 6, 200);
+}
+
+MeterDialog::MeterDialog(TMeter& e)
+    : ElementDialog(e), Min(NumberText(e.MLinks)), Max(NumberText(e.MRechts)), Unit(e.MEinheit.Get()),
+      Caption(e.Caption.Get()), Inertia(std::clamp<int32_t>(e.MTraegheit, 0, 10)), Characteristic(e.MCharacteristic),
+      Division(e.ScaleDivision), Divisions(e.MSkalenteile), LongStart(e.MGrossStart), LongStep(e.MGrossSchritt),
+      Style(e.DialStyle), Preset(e.FarbStil), e_(e) {}
+
+void MeterDialog::Describe(DialogForm& form) {
+  form.Caption = {"Zeigerinstrument", "Meter"};
+  const Text2 m{"Messwerk", "Movement"};
+  form.Edit(m, {"Minimum:", "Minimum:"}, Min);
+  form.Edit(m, {"Maximum:", "Maximum:"}, Max);
+  form.Edit(m, {"Einheit:", "Unit:"}, Unit, 255);
+  form.Spin(m, {"Trägheit:", "Inertia:"}, Inertia, 0, 10);
+  form.Edit(m, {"Titel:", "Title:"}, Caption, 20);
+  form.Combo(m, {}, Characteristic,
+             {{"Lineare Charakteristik", "Linear characteristic"},
+              {"Logarithmische Charakteristik (aufwärts)", "Logarithmic characteristic (upwards)"},
+              {"Logarithmische Charakteristik (abwärts)", "Logarithmic characteristic (downwards)"}});
+  const Text2 s{"Skale", "Scale"};
+  form.Combo(s, {}, Division,
+             {{"Skale mit linearer Teilung", "Linear scale"},
+              {"Logarithmische Teilung (aufwärts)", "Logarithmic (upwards)"},
+              {"Logarithmische Teilung (abwärts)", "Logarithmic (downwards)"}});
+  form.Spin(s, {"Skalenteile:", "Divisions:"}, Divisions, 1, 100);
+  form.Spin(s, {"Große Skalenstriche  beginnen bei Skalenstrich:", "Long ticks start at tick:"}, LongStart, 0, 100);
+  form.Spin(s, {"Skalenteile zwichen großen Skalenstrichen:", "Divisions between long ticks:"}, LongStep, 0, 100);
+  form.Combo({"Farben", "Colours"}, {}, Preset, {{"Schwarz", "Black"}, {"Weiss", "White"}, {"Gelb", "Yellow"}});
+  form.Combo({"Typ", "Type"}, {}, Style,
+             {"b_Rund", "b_Gerade", "b_GeradeRechts", "b_GeradeLinks", "b_AchseLinksUnten", "b_AchseRechtsUnten",
+              "b_AchseLinksOben", "b_AchseRechtsOben"});
+  ElementDialog::Describe(form);
+}
+
+void MeterDialog::Apply() {
+  ElementDialog::Apply();
+  const double lo = ParseNumber(Min), hi = ParseNumber(Max);
+  // Equal ends are refused, as the setters do.
+  if (std::fabs(lo - hi) > 1e-16) {
+    e_.MLinks = lo;
+    e_.MRechts = hi;
+  }
+  e_.MEinheit.Set(Unit);
+  e_.Caption.Set(Caption.substr(0, 20));
+  e_.MTraegheit = To16(Inertia, 0, 10);
+  e_.MCharacteristic = std::clamp(Characteristic, 0, 2);
+  e_.ScaleDivision = std::clamp(Division, 0, 2);
+  e_.MSkalenteile = To16(Divisions, 1, 100);
+  e_.MGrossStart = To16(LongStart, 0, 100);
+  e_.MGrossSchritt = To16(LongStep, 0, 100);
+  if (Preset != e_.FarbStil && Preset >= 0 && Preset <= 2) e_.SetFarbStil(static_cast<uint8_t>(Preset));
+  e_.DialStyle = std::clamp(Style, 0, 7);
+  e_.SetSize(e_.Width, e_.Height);
+  e_.SetMWert(e_.MWert);
+}
+
+// ---- opening -----------------------------------------------------------------------------------
+
+bool RunElementDialog(TSchalter& e) { return Run<SchalterDialog>(e); }
+bool RunElementDialog(TPoti& e) { return Run<PotiDialog>(e); }
+bool RunElementDialog(TSlider& e) { return Run<SliderDialog>(e); }
+bool RunElementDialog(TNumEingabe& e) { return Run<NumEingabeDialog>(e); }
+bool RunElementDialog(THexInput& e) { return Run<HexInputDialog>(e); }
+bool RunElementDialog(TTastatur& e) { return RunPlain(e, "TTastaturDlg", {"ASCII-Eingabefeld", "ASCII input field"}); }
+bool RunElementDialog(TAuswahlliste& e) { return Run<AuswahllisteDialog>(e); }
+bool RunElementDialog(TPLED& e) { return Run<LedDialog>(e); }
+bool RunElementDialog(TPLampe& e) { return RunPlain(e, "TPLampeDlg", {"Plastiklampe", "Plastic lamp"}); }
+bool RunElementDialog(TLEDBAR& e) {
+  DialogHost* host = GetDialogHost();
+  if (!host) return false;
+  BarDialog d(e, true);
+  if (!host->Execute(d)) return false;
+  d.Apply();
+  e.Invalidate();
+  return true;
+}
+bool RunElementDialog(TLeuchtbalken& e) {
+  DialogHost* host = GetDialogHost();
+  if (!host) return false;
+  BarDialog d(e, false);
+  if (!host->Execute(d)) return false;
+  d.Apply();
+  e.Invalidate();
+  return true;
+}
+bool RunElementDialog(TNumDisplay& e) { return Run<NumDisplayDialog>(e); }
+bool RunElementDialog(THexDisplay& e) { return RunPlain(e, "THexDisplayDlg", {"HEX-Display", "HEX display"}); }
+bool RunElementDialog(T7Segment& e) { return RunPlain(e, "T7SegmentDlg", {"7-Segment-Anzeige", "7 segment display"}); }
+bool RunElementDialog(TASCII_Display& e) { return RunPlain(e, "TASCIIDlg", {"ASCII-Display", "ASCII display"}); }
+bool RunElementDialog(TMeter& e) { return Run<MeterDialog>(e); }
+
+}  // namespace telvarin

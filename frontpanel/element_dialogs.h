@@ -1,0 +1,185 @@
+// The properties dialogs of the operating and display elements as models:
+// each copies its element's values, the dialog edits the copy (described by
+// Describe), and Apply takes them over on OK. Values that the element keeps
+// in 16 bits are limited by the dialog's fields and checked again in Apply.
+#pragma once
+
+#include <string>
+
+#include "core/dialog_seam.h"
+#include "frontpanel/elements_display.h"
+#include "frontpanel/elements_operating.h"
+
+namespace telvarin {
+
+// The parts every element dialog shares: the hint text and "adjustable
+// during run-time" (shown in edit mode only, never for switch and list).
+class ElementDialog : public DialogModel {
+ public:
+  explicit ElementDialog(TFP_Element& e);
+  void Describe(DialogForm& form) override;
+  virtual void Apply();
+  std::string Hint;
+  bool RuntimeEditable;
+  bool ShowRuntimeEditable = true;
+
+ protected:
+  TFP_Element& element_;
+};
+
+// A number typed as text: a comma is accepted as separator; not a number
+// gives 0.
+double ParseNumber(const std::string& text);
+std::string NumberText(double v);
+
+class SchalterDialog : public ElementDialog {
+ public:
+  explicit SchalterDialog(TSchalter& e);
+  std::string_view DialogClass() const override { return "TSchalterDlg"; }
+  void Describe(DialogForm& form) override;
+  void Apply() override;
+  int32_t Style, Farbe, Typ, Rotation, LampColourIndex, LampBorder, LampShape, LampAngleIndex;
+  bool DefaultOn, Transparent;
+  std::string Caption;
+
+ private:
+  TSchalter& e_;
+};
+
+class PotiDialog : public ElementDialog {
+ public:
+  explicit PotiDialog(TPoti& e);
+  std::string_view DialogClass() const override { return "TPotiDlg"; }
+  void Describe(DialogForm& form) override;
+  void Apply() override;
+  std::string Left, Right, Start;
+  int32_t Steps, Characteristic, KnobStyle, ScaleStyle, Divisions, LongEvery, LongStart;
+  bool Detent;
+
+ private:
+  TPoti& e_;
+};
+
+class SliderDialog : public ElementDialog {
+ public:
+  explicit SliderDialog(TSlider& e);
+  std::string_view DialogClass() const override { return "TSliderDlg"; }
+  void Describe(DialogForm& form) override;
+  void Apply() override;
+  int32_t Max, Min, Default, Characteristic, ScaleStyle, Divisions, LongStart, LongEvery;
+  bool Whole, Vertical, Detent;
+
+ private:
+  TSlider& e_;
+};
+
+class NumEingabeDialog : public ElementDialog {
+ public:
+  explicit NumEingabeDialog(TNumEingabe& e);
+  std::string_view DialogClass() const override { return "TNumEingabeDlg"; }
+  void Describe(DialogForm& form) override;
+  void Apply() override;
+  std::string Default;
+
+ private:
+  TNumEingabe& e_;
+};
+
+class HexInputDialog : public ElementDialog {
+ public:
+  explicit HexInputDialog(THexInput& e);
+  std::string_view DialogClass() const override { return "THexDlg"; }
+  void Describe(DialogForm& form) override;
+  void Apply() override;
+  int32_t Default, Preset = -1;
+  bool Decimal;
+
+ private:
+  THexInput& e_;
+};
+
+class AuswahllisteDialog : public ElementDialog {
+ public:
+  explicit AuswahllisteDialog(TAuswahlliste& e);
+  std::string_view DialogClass() const override { return "TAuswahllisteDlg"; }
+  void Describe(DialogForm& form) override;
+  void Apply() override;
+  std::string Entries[TAuswahlliste::kMaxEntries];
+  int32_t Default;
+
+ private:
+  TAuswahlliste& e_;
+};
+
+class LedDialog : public ElementDialog {
+ public:
+  explicit LedDialog(TPLED& e);
+  std::string_view DialogClass() const override { return "TLEDDlg"; }
+  void Describe(DialogForm& form) override;
+  void Apply() override;
+  int32_t Size, Shape;
+
+ private:
+  TPLED& e_;
+};
+
+class BarDialog : public ElementDialog {
+ public:
+  BarDialog(TFP_Element& e, bool ledBar);
+  std::string_view DialogClass() const override { return "TLEDBarDlg"; }
+  void Describe(DialogForm& form) override;
+  void Apply() override;
+  std::string From, To;
+  int32_t Count, T1, T2, T3, Mode, Attack, Decay, Orientation, Size, Shape;
+  bool PeakHold;
+
+ private:
+  bool ledBar_;
+};
+
+class NumDisplayDialog : public ElementDialog {
+ public:
+  explicit NumDisplayDialog(TNumDisplay& e);
+  std::string_view DialogClass() const override { return "TNumDisplayDlg"; }
+  void Describe(DialogForm& form) override;
+  void Apply() override;
+  int32_t Mode, Before, After, Places, FontHeight;
+  bool Suppress, Autorange;
+  std::string Unit;
+
+ private:
+  TNumDisplay& e_;
+};
+
+class MeterDialog : public ElementDialog {
+ public:
+  explicit MeterDialog(TMeter& e);
+  std::string_view DialogClass() const override { return "TMeterDlg"; }
+  void Describe(DialogForm& form) override;
+  void Apply() override;
+  std::string Min, Max, Unit, Caption;
+  int32_t Inertia, Characteristic, Division, Divisions, LongStart, LongStep, Style, Preset;
+
+ private:
+  TMeter& e_;
+};
+
+// Opens the kind's dialog through the dialog host; true on OK.
+bool RunElementDialog(TSchalter& e);
+bool RunElementDialog(TPoti& e);
+bool RunElementDialog(TSlider& e);
+bool RunElementDialog(TNumEingabe& e);
+bool RunElementDialog(THexInput& e);
+bool RunElementDialog(TTastatur& e);
+bool RunElementDialog(TAuswahlliste& e);
+bool RunElementDialog(TPLED& e);
+bool RunElementDialog(TPLampe& e);
+bool RunElementDialog(TLEDBAR& e);
+bool RunElementDialog(TLeuchtbalken& e);
+bool RunElementDialog(TNumDisplay& e);
+bool RunElementDialog(THexDisplay& e);
+bool RunElementDialog(T7Segment& e);
+bool RunElementDialog(TASCII_Display& e);
+bool RunElementDialog(TMeter& e);
+
+}  // namespace telvarin
