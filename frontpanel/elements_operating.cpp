@@ -128,7 +128,6 @@ void TSchalter::Paint(Canvas& c) {
     default: {
       Picture p;
       p.ResourceName = std::to_string(PictureNumber(Farbe, Typ, Eingeschaltet));
-      if (Rotation % 4 != 0) p.ResourceName += "_r" + std::to_string(Rotation % 4);
       c.DrawPicture(r, p);
       break;
     }

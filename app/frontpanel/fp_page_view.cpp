@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimerEvent>
+#include <QWheelEvent>
 
 #include <map>
 
@@ -57,9 +59,24 @@ const char* AddedClass(int index) {
   }
 }
 
-void PaintElements(TDesign& page, QPainter& painter, QtCanvas& canvas) {
+// Every element's timed movement (bars, needles) advances in this step.
+constexpr int kTickMs = 50;
+
+void TickElements(TDesign& page) {
+  for (auto& e : page.Elements) {
+    if (e->IsPage())
+      TickElements(static_cast<TDesign&>(*e));
+    else
+      e->Tick(kTickMs);
+  }
+}
+
+// `dirty`: the area to repaint, in this page's coordinates; elements outside
+// it are skipped.
+void PaintElements(TDesign& page, QPainter& painter, QtCanvas& canvas, QRect dirty) {
   for (auto& e : page.Elements) {
     if (!e->Visible) continue;
+    if (!dirty.intersects(QRect(e->Left - 1, e->Top - 1, e->Width + 3, e->Height + 3))) continue;
     if (e->IsPage() && !static_cast<TDesign&>(*e).IsVisible) continue;
     painter.save();
     painter.translate(e->Left, e->Top);
@@ -70,7 +87,7 @@ void PaintElements(TDesign& page, QPainter& painter, QtCanvas& canvas) {
         const auto band = nested.RubberBand;  // painting clears it; the overlay still needs it
         nested.Paint(canvas);
         nested.RubberBand = band;
-        PaintElements(nested, painter, canvas);
+        PaintElements(nested, painter, canvas, dirty.translated(-e->Left, -e->Top));
       } else {
         ViewOf(*e).Paint(*e, canvas);
       }
@@ -126,6 +143,8 @@ void HintBox::paintEvent(QPaintEvent*) {
 // ---- page view -------------------------------------------------------------------
 
 PageView::PageView(TFrontplatte& panel, QWidget* parent) : QWidget(parent), panel_(panel), hint_(new HintBox(this)) {
+  RegisterStandardElementViews();
+  tickTimer_ = startTimer(kTickMs);
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
@@ -144,7 +163,7 @@ void PageView::resizeEvent(QResizeEvent*) {
   Page().Resized = true;
 }
 
-void PageView::PaintPage(QPainter& painter, bool overlay) {
+void PageView::PaintPage(QPainter& painter, bool overlay, QRect dirty) {
   QtCanvas canvas(painter);
   TDesign& page = Page();
   // The page fills the view even before it learns its size.
@@ -152,13 +171,63 @@ void PageView::PaintPage(QPainter& painter, bool overlay) {
   const auto band = page.RubberBand;
   page.Paint(canvas);
   page.RubberBand = band;
-  PaintElements(page, painter, canvas);
+  PaintElements(page, painter, canvas, dirty.isNull() ? rect() : dirty);
   if (overlay) PaintOverlay(painter);
 }
 
-void PageView::paintEvent(QPaintEvent*) {
+void PageView::HookRepaints(TDesign& page, Point offset) {
+  for (auto& e : page.Elements) {
+    if (e->IsPage()) {
+      HookRepaints(static_cast<TDesign&>(*e), Point{offset.X + e->Left, offset.Y + e->Top});
+      continue;
+    }
+    // Only the element's own area, one pixel more for its frame.
+    e->OnInvalidate = [this, offset](TFP_Element* el) {
+      update(QRect(offset.X + el->Left, offset.Y + el->Top, el->Width + 2, el->Height + 2));
+    };
+  }
+}
+
+void PageView::timerEvent(QTimerEvent* ev) {
+  if (ev->timerId() != tickTimer_) return QWidget::timerEvent(ev);
+  if (!Page().isEditing) TickElements(Page());
+}
+
+void PageView::SetFocusElement(TFP_Element* e) {
+  if (focus_ == e) return;
+  if (focus_) {
+    focus_->Focused = false;
+    focus_->Invalidate();
+  }
+  focus_ = e;
+  if (e) {
+    e->Focused = true;
+    e->Invalidate();
+  }
+}
+
+void PageView::wheelEvent(QWheelEvent* ev) {
+  if (Page().isEditing || !focus_) return QWidget::wheelEvent(ev);
+  const int steps = ev->angleDelta().y() > 0 ? 1 : ev->angleDelta().y() < 0 ? -1 : 0;
+  if (steps && ViewOf(*focus_).Wheel(*focus_, steps)) ev->accept();
+}
+
+void PageView::keyPressEvent(QKeyEvent* ev) {
+  if (!Page().isEditing && focus_ && ViewOf(*focus_).Key(*focus_, ev->key(), ev->text(), true)) return;
+  QWidget::keyPressEvent(ev);
+}
+
+void PageView::keyReleaseEvent(QKeyEvent* ev) {
+  if (ev->isAutoRepeat()) return;
+  if (!Page().isEditing && focus_ && ViewOf(*focus_).Key(*focus_, ev->key(), ev->text(), false)) return;
+  QWidget::keyReleaseEvent(ev);
+}
+
+void PageView::paintEvent(QPaintEvent* ev) {
+  if (Page().isEditing) focus_ = nullptr;  // elements may have gone while editing
+  HookRepaints(Page(), Point{0, 0});
   QPainter painter(this);
-  PaintPage(painter, true);
+  PaintPage(painter, true, ev->rect());
 }
 
 QImage PageView::Picture() {
@@ -240,10 +309,8 @@ void PageView::mousePressEvent(QMouseEvent* ev) {
   if (!page.isEditing) {
     Point local;
     if (TFP_Element* e = RunTarget(p, local)) {
-      e->Focused = true;
+      if (e->IsOperating()) SetFocusElement(e);
       if (ViewOf(*e).MousePress(*e, local, ev->button())) runCapture_ = e;
-      e->Invalidate();
-      update();
     }
     return;
   }
@@ -288,7 +355,6 @@ void PageView::mouseMoveEvent(QMouseEvent* ev) {
   if (!page.isEditing) {
     if (runCapture_) {
       ViewOf(*runCapture_).MouseMove(*runCapture_, Point{p.X - runCapture_->Left, p.Y - runCapture_->Top}, ev->buttons());
-      update();
     }
     return;
   }
@@ -313,7 +379,6 @@ void PageView::mouseReleaseEvent(QMouseEvent* ev) {
     if (runCapture_) {
       ViewOf(*runCapture_).MouseRelease(*runCapture_, Point{p.X - runCapture_->Left, p.Y - runCapture_->Top}, ev->button());
       runCapture_ = nullptr;
-      update();
     }
     return;
   }

@@ -35,9 +35,15 @@ class ElementView {
   virtual bool MousePress(TFP_Element&, Point local, Qt::MouseButton) { return false; }
   virtual bool MouseMove(TFP_Element&, Point local, Qt::MouseButtons) { return false; }
   virtual bool MouseRelease(TFP_Element&, Point local, Qt::MouseButton) { return false; }
+  // Run mode, to the element with the focus. steps > 0: wheel up.
+  virtual bool Wheel(TFP_Element&, int steps) { return false; }
+  virtual bool Key(TFP_Element&, int qtKey, const QString& text, bool press) { return false; }
 };
 void RegisterElementView(const std::string& className, std::shared_ptr<ElementView> view);
 ElementView& ViewOf(const TFP_Element& e);
+// The views of the operating and display elements (once; later calls do
+// nothing).
+void RegisterStandardElementViews();
 
 // The edit-mode hint label: yellow, grey border, black shadow at the bottom
 // and right, Arial 12.
@@ -87,20 +93,29 @@ class PageView : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent*) override;
   void contextMenuEvent(QContextMenuEvent*) override;
   void leaveEvent(QEvent*) override;
+  void wheelEvent(QWheelEvent*) override;
+  void keyPressEvent(QKeyEvent*) override;
+  void keyReleaseEvent(QKeyEvent*) override;
+  void timerEvent(QTimerEvent*) override;
 
  private:
-  void PaintPage(QPainter& painter, bool overlay);
+  void PaintPage(QPainter& painter, bool overlay, QRect dirty = QRect());
   void PaintOverlay(QPainter& painter);
   void UpdateCursorAndHint(Point p, QPoint widgetPos);
   void ShowHint(const QString& text, QPoint at);
   // The element under p that takes run-mode mouse input, with p made local.
   TFP_Element* RunTarget(Point p, Point& local) const;
   void AfterEdit();
+  void SetFocusElement(TFP_Element* e);
+  // Asks a repaint of the element's own area (its repaint request).
+  void HookRepaints(TDesign& page, Point offset);
 
   TFrontplatte& panel_;
   HintBox* hint_;
   TFP_Element* dragged_ = nullptr;  // frame being moved or resized
   TFP_Element* runCapture_ = nullptr;
+  TFP_Element* focus_ = nullptr;
+  int tickTimer_ = 0;
   bool gridPreview_ = false;
 };
 
