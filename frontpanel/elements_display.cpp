@@ -98,7 +98,7 @@ bool BarLevel::Tick(int ms, int attack, int decay) {
 // ---- LED ----------------------------------------------------------------------------
 
 TPLED::TPLED() {
-  Width = Height = 16;
+  Width = Height = 15;
   Hint = "LED";
 }
 
@@ -598,9 +598,8 @@ void TASCII_Display::StoredFields(FieldIO& io) {
 // ---- meter -----------------------------------------------------------------------------------
 
 TMeter::TMeter() {
-  Width = 150;
-  Height = 100;
   Hint = Tr("Zeigerinstrument", "Meter");
+  SetSize(150, 100);
 }
 
 double TMeter::AngleOf(double v) const {

@@ -17,7 +17,7 @@ std::string Overflow(double v, int marks) {
 
 std::string Fixed(double v, const NumberLayout& l) {
   const int before = std::clamp(l.Before, 1, 30), after = std::clamp(l.After, 0, 30);
-  const int w = before + (after > 0 ? 1 : 0) + 1;
+  const int w = before + after + (after > 0 ? 1 : 0) + 1;
   if (!std::isfinite(v) || std::fabs(v) >= 1e30) return Overflow(v, w - 1);
   char buf[96];
   std::snprintf(buf, sizeof buf, "%*.*f", w, after, v);

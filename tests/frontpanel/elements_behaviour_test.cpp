@@ -1,0 +1,522 @@
+// The operating and display elements without a screen: value rules, mouse,
+// wheel and keys, the display number formats, timed movement, what they
+// paint, their dialogs and what their stored data keeps.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/language.h"
+#include "core/recording_canvas.h"
+#include "frontpanel/element_dialogs.h"
+#include "frontpanel/elements_display.h"
+#include "frontpanel/elements_operating.h"
+#include "frontpanel/number_format.h"
+
+namespace telvarin {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct LanguageGuard {
+  int saved = LanguageIndex;
+  explicit LanguageGuard(int index) { LanguageIndex = index; }
+  ~LanguageGuard() { LanguageIndex = saved; }
+};
+
+// ---- number formatting ----------------------------------------------------------
+
+TEST(DisplayNumberFormat, Table) {
+  struct Case {
+    double v;
+    uint8_t format;
+    int before, after;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {123.456, kNumFixed, 2, 2, " >>>>>"},
+      {3.14159, kNumFixed, 2, 2, " 03,14"},
+      {-3.14159, kNumFixed, 2, 2, "-03,14"},
+      {-3.14159, kNumFixed | kNumSuppressZeros, 2, 2, " -3,14"},
+      {-123.4, kNumFixed, 2, 2, "->>>>>"},
+      {5, kNumFixed, 3, 0, " 005"},
+      {1234567, kNumFloating, 6, 2, " >>>>>>>"},
+      {123456.7, kNumFloating, 6, 2, " 123456 "},
+      {3.14159, kNumFloating, 6, 2, " 3,14159"},
+      {-0.5, kNumFloating, 3, 2, "-0,50"},
+      {2e13, kNumFloating, 6, 2, " >>>>>>>"},
+      {0.1, kNumPlain, 6, 2, "0,1"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FormatDisplayNumber(c.v, {c.format, c.before, c.after}, ','), c.shown) << c.v << " format " << int(c.format);
+}
+
+TEST(DisplayNumberFormat, AutorangeAndLanguageSeparator) {
+  const ScaledValue s = AutoRange(0.0047, "A");
+  EXPECT_NEAR(s.Value, 4.7, 1e-12);
+  EXPECT_EQ(s.Unit, "mA");
+  EXPECT_EQ(AutoRange(2.5e6, "Hz").Unit, "MHz");
+  EXPECT_EQ(AutoRange(1e-13, "V").Value, 0);
+  EXPECT_EQ(AutoRange(1e-13, "V").Unit, "V");
+
+  TNumDisplay d;
+  d.NDFormat = kNumPlain;
+  d.Autorange = 1;
+  d.NDEinheit.Set("A");
+  d.SetNDValue(0.0047);
+  {
+    LanguageGuard german(0);
+    EXPECT_EQ(d.Shown(), "4,7");
+  }
+  {
+    LanguageGuard english(1);
+    EXPECT_EQ(d.Shown(), "4.7");
+  }
+  EXPECT_EQ(d.ShownUnit(), "mA");
+  d.SetNDUserText("Hallo");
+  EXPECT_EQ(d.Shown(), "Hallo");
+  EXPECT_EQ(d.ShownUnit(), "");
+}
+
+// ---- switch ------------------------------------------------------------------------
+
+TEST(SwitchInput, SwitchToggles_PushButtonFollowsMouseAndKeys) {
+  TSchalter s;
+  EXPECT_TRUE(s.PressMouse({5, 5}, true));
+  s.ReleaseMouse({5, 5}, true);
+  EXPECT_TRUE(s.Eingeschaltet);
+  s.PressKey(PanelKey::Space, ' ');
+  EXPECT_FALSE(s.Eingeschaltet);
+  s.PressKey(PanelKey::End, 0);
+  EXPECT_TRUE(s.Eingeschaltet);
+  s.PressKey(PanelKey::Home, 0);
+  EXPECT_FALSE(s.Eingeschaltet);
+  s.TurnWheel(1);
+  EXPECT_TRUE(s.Eingeschaltet);
+
+  TSchalter t;
+  t.SetTaster(true);
+  t.PressMouse({1, 1}, true);
+  EXPECT_TRUE(t.Eingeschaltet);
+  t.ReleaseMouse({1, 1}, true);
+  EXPECT_FALSE(t.Eingeschaltet);
+  for (PanelKey k : {PanelKey::Space, PanelKey::PageUp, PanelKey::PageDown, PanelKey::End, PanelKey::Home}) {
+    t.PressKey(k, 0);
+    EXPECT_TRUE(t.Eingeschaltet);
+    t.ReleaseKey(k);
+    EXPECT_FALSE(t.Eingeschaltet);
+  }
+  EXPECT_FALSE(t.TurnWheel(1));
+}
+
+TEST(SwitchPaint, StyleZeroDrawsTheNumberedPicture) {
+  TSchalter s;
+  s.Farbe = 2;
+  s.Typ = 3;
+  s.SetEingeschaltet(true);
+  RecordingCanvas c;
+  s.Paint(c);
+  const auto pics = c.OfKind(RecordingCanvas::Op::Picture);
+  ASSERT_EQ(pics.size(), 1u);
+  EXPECT_EQ(pics[0]->Text, "12307");
+  EXPECT_FALSE(s.Resizable());
+  s.Typ = 6;
+  EXPECT_TRUE(s.Resizable());
+}
+
+// ---- potentiometer -----------------------------------------------------------------------
+
+TEST(PotiValue, CharacteristicsAndSettingBetweenSteps) {
+  TPoti p;
+  p.LeftValue = 0;
+  p.RightValue = 10;
+  p.Steps = 1000;
+  EXPECT_DOUBLE_EQ(p.ValueAt(500), 5.0);
+  p.Characteristic = 1;
+  EXPECT_NEAR(p.ValueAt(500), 10 * (std::sqrt(10.0) - 1) / 9, 1e-12);
+  p.Characteristic = 0;
+  p.Steps = 10;
+  p.SetValue(2.5);  // between steps 2 and 3: the first at or beyond
+  EXPECT_EQ(p.Step, 3);
+  p.SetValue(0.5);  // travelling down
+  EXPECT_EQ(p.Step, 0);
+  p.RightValue = 0;  // equal ends: ignored
+  p.SetValue(7);
+  EXPECT_EQ(p.Step, 0);
+}
+
+TEST(PotiInput, DragWheelKeysAndDetent) {
+  TPoti p;  // 200 steps
+  p.PressMouse({10, 10}, true);
+  p.MoveMouse({20, 5});  // right 10, up 5: 15 steps clockwise
+  EXPECT_EQ(p.Step, 15);
+  p.MoveMouse({15, 5});
+  EXPECT_EQ(p.Step, 10);
+  p.ReleaseMouse({15, 5}, true);
+  p.MoveMouse({100, 5});  // not turning any more
+  EXPECT_EQ(p.Step, 10);
+  p.TurnWheel(1);
+  EXPECT_EQ(p.Step, 11);
+  p.PressKey(PanelKey::End, 0);
+  EXPECT_EQ(p.Step, 200);
+  p.PressKey(PanelKey::PageDown, 0);
+  EXPECT_EQ(p.Step, 199);
+  p.PressKey(PanelKey::Home, 0);
+  EXPECT_EQ(p.Step, 0);
+
+  p.Detent = true;
+  p.SetStep(90);
+  p.PressMouse({0, 0}, true);
+  p.MoveMouse({20, 0});  // would pass 100: stops on the middle
+  EXPECT_EQ(p.Step, 100);
+  for (int i = 1; i <= 15; ++i) p.MoveMouse({20 + i, 0});
+  EXPECT_EQ(p.Step, 100);
+  p.MoveMouse({40, 0});
+  EXPECT_EQ(p.Step, 105);
+}
+
+TEST(PotiPaint, DotFollowsTheKnob) {
+  TPoti p;
+  p.ScaleStyle = 0;
+  p.SetStep(100);  // middle: straight up
+  EXPECT_NEAR(p.PointerAngle(), -1.6, 1e-12);
+  p.SetStep(200);
+  EXPECT_NEAR(p.PointerAngle(), 0.8, 1e-12);
+  RecordingCanvas c;
+  p.Paint(c);
+  EXPECT_EQ(c.OfKind(RecordingCanvas::Op::Picture)[0]->Text, "POTI0");
+}
+
+// ---- slider, numeric input, hex selector, keyboard, list ---------------------------------
+
+TEST(SliderValue, PositionsValuesAndEqualEnds) {
+  TSlider s;  // 0..255, vertical, whole values
+  s.Height = 165;
+  EXPECT_EQ(s.ValueAtPos(s.TrackStart()), 0);
+  EXPECT_EQ(s.ValueAtPos(s.TrackEnd()), 255);
+  s.SetWert(128);
+  EXPECT_NEAR(s.ValueAtPos(s.HandlePos()), 128, 1);
+  s.PressKey(PanelKey::End, 0);
+  EXPECT_EQ(s.Wert, 255);
+  s.MaxWert = s.MinWert = 7;  // equal ends: no division by zero
+  s.SetWert(100);
+  EXPECT_EQ(s.Wert, 7);
+  EXPECT_EQ(s.PosOfValue(7), s.TrackStart());
+  EXPECT_EQ(s.ValueAtPos(50), 7);
+}
+
+TEST(SliderInput, WheelStepsOneUnitWhenTheTrackIsLonger) {
+  TSlider s;
+  s.MinWert = 0;
+  s.MaxWert = 10;
+  s.SetWert(5);
+  s.TurnWheel(1);
+  EXPECT_EQ(s.Wert, 6);
+  s.PressMouse({10, s.Height - s.TrackStart()}, true);  // drag to the bottom
+  EXPECT_EQ(s.Wert, 0);
+  s.ReleaseMouse({}, true);
+}
+
+TEST(NumericInput, GermanCommaIsTakenOnEnter) {
+  LanguageGuard german(0);
+  TNumEingabe n;
+  double out = -1;
+  n.OnSetWert = [&](double v) { out = v; };
+  for (char ch : std::string("1,5")) n.PressKey(PanelKey::Other, ch);
+  EXPECT_TRUE(n.Editing);
+  EXPECT_EQ(n.Text, "1,5");
+  n.PressKey(PanelKey::Enter, 0);
+  EXPECT_EQ(out, 1.5);
+  EXPECT_EQ(n.Text, "1.5");
+  // The next key replaces the text.
+  n.PressKey(PanelKey::Other, '7');
+  EXPECT_EQ(n.Text, "7");
+  n.Commit("abc");
+  EXPECT_EQ(out, 0);
+}
+
+TEST(HexSelector, WrapsAtBothEnds) {
+  THexInput h;
+  h.SetStand(15);
+  h.Plus();
+  EXPECT_EQ(h.Stand, 0);
+  h.Minus();
+  EXPECT_EQ(h.Stand, 15);
+  h.Decimal = true;
+  h.SetStand(9);
+  h.PressKey(PanelKey::PageUp, 0);
+  EXPECT_EQ(h.Stand, 0);
+  h.PressMouse({20, h.Height - 5}, true);  // "-" button
+  EXPECT_EQ(h.Stand, 9);
+}
+
+TEST(KeyboardInput, KeyCodeAndHeldFlag) {
+  TTastatur t;
+  t.PressKey(PanelKey::Other, 'a');
+  EXPECT_EQ(t.LastKey, 'a');
+  EXPECT_TRUE(t.KeyHeld);
+  t.ReleaseKey(PanelKey::Other);
+  EXPECT_FALSE(t.KeyHeld);
+  t.PressKey(PanelKey::Enter, 0);
+  EXPECT_EQ(t.LastKey, 13);
+}
+
+TEST(SelectionList, DialogDropsEmptyRowsAtTheEnd) {
+  TAuswahlliste l;
+  AuswahllisteDialog d(l);
+  d.Entries[0] = "eins";
+  d.Entries[1] = "zwei";
+  d.Default = 5;
+  d.Apply();
+  ASSERT_EQ(l.Entries.size(), 2u);
+  EXPECT_EQ(l.DefaultIndex, 1);
+  EXPECT_EQ(l.Selected, 1);
+  l.PressKey(PanelKey::Home, 0);
+  EXPECT_EQ(l.Selected, 0);
+}
+
+// ---- displays ------------------------------------------------------------------------------
+
+TEST(DuoLed, StatusAboveThreeTurnsOff) {
+  TDuoLED d;
+  d.SetDuoLEDStatus(2);
+  EXPECT_TRUE(d.Lit());
+  EXPECT_EQ(d.LitColour(), d.Colour2);
+  d.SetDuoLEDStatus(4);
+  EXPECT_FALSE(d.Lit());
+}
+
+TEST(PlasticLamp, BrightnessFollowsVoltage) {
+  TPLampe l;  // nominal 5 V
+  l.BaseColour = Rgb(200, 100, 0);
+  l.SetIstSpannung(2.5);
+  EXPECT_EQ(l.ShownColour(), Rgb(100, 50, 0));
+  l.SetIstSpannung(-5);
+  EXPECT_EQ(l.ShownColour(), Rgb(200, 100, 0));
+  l.SetIstSpannung(50);
+  EXPECT_EQ(l.IstSpannung, 10);
+  EXPECT_EQ(l.ShownColour(), Rgb(255, 155, 55));
+  l.SetIstSpannung(std::nan(""));
+  EXPECT_EQ(l.IstSpannung, 0);
+}
+
+TEST(LedBar, ValueLightsLedsFromTheStartWithPeak) {
+  TLEDBAR b;  // 10 LEDs, 0..100, decay 50 ms, peak hold
+  b.LEDDecay = 0;
+  b.SetWert(80);
+  b.SetWert(55);
+  int lit = 0;
+  for (int i = 1; i <= 10; ++i) lit += b.LedLit(i);
+  EXPECT_EQ(lit, 7);  // LEDs 5..10 and the peak LED 3
+  EXPECT_TRUE(b.LedLit(3));
+  EXPECT_FALSE(b.LedLit(4));
+  b.LEDPeakHold = 0;
+  EXPECT_FALSE(b.LedLit(3));
+
+  b.Von = b.Bis = 5;  // equal ends: empty, no division by zero
+  b.SetWert(5);
+  for (int i = 1; i <= 10; ++i) EXPECT_FALSE(b.LedLit(i));
+}
+
+TEST(LedBar, AttackAndDecayMoveWithTheClock) {
+  TLEDBAR b;
+  b.LEDAttack = 10;
+  b.LEDDecay = 20;
+  b.SetWert(100);  // target 1, shown still 11
+  EXPECT_FALSE(b.LedLit(10));
+  EXPECT_TRUE(b.Tick(10));
+  EXPECT_TRUE(b.LedLit(10));
+  EXPECT_FALSE(b.LedLit(9));
+  while (b.Tick(10)) {
+  }
+  EXPECT_TRUE(b.LedLit(1));
+  b.SetWertAtOnce(0);
+  EXPECT_FALSE(b.LedLit(10));
+}
+
+TEST(LuminousBar, EqualEndsStayEmpty) {
+  TLeuchtbalken l;
+  l.Von = l.Bis = 3;
+  l.SetWert(4);
+  EXPECT_EQ(l.Level.Shown, TLeuchtbalken::kSteps + 1);
+  RecordingCanvas c;
+  l.Paint(c);  // paints without faults
+  EXPECT_FALSE(c.Items().empty());
+}
+
+TEST(SevenSegment, SegmentPolygonsAndColours) {
+  T7Segment s;  // 25 x 50: cell 21 x 46, t = 8, m = 23
+  const auto a = s.SegmentPolygon(0);
+  ASSERT_EQ(a.size(), 4u);
+  EXPECT_EQ(a[0], (Point{2, 2}));
+  EXPECT_EQ(a[1], (Point{22, 2}));
+  EXPECT_EQ(a[2], (Point{15, 9}));
+  EXPECT_EQ(s.SegmentPolygon(6).size(), 6u);
+  s.SetSegments(0b0000110);  // "1": b and c
+  RecordingCanvas c;
+  s.Paint(c);
+  const auto polys = c.OfKind(RecordingCanvas::Op::Polygon);
+  ASSERT_EQ(polys.size(), 7u);
+  for (int k = 0; k < 7; ++k) EXPECT_EQ(polys[k]->With.Brush, k == 1 || k == 2 ? s.LitColour : s.UnlitColour) << k;
+  s.SetSize(3, 3);
+  EXPECT_EQ(s.Width, 10);
+  EXPECT_EQ(s.Height, 16);
+}
+
+TEST(AsciiDisplay, ControlCodes) {
+  TASCII_Display d;
+  int beeps = 0;
+  d.OnBeep = [&] { ++beeps; };
+  for (int ch : {int('a'), int('b'), 8, 13, 10, int('c'), 7}) d.Append(static_cast<uint8_t>(ch));
+  EXPECT_EQ(d.Text, "a\nc");
+  EXPECT_EQ(beeps, 1);
+  d.Append(13);
+  d.Append(8);  // nothing to delete on an empty last line
+  EXPECT_EQ(d.Text, "a\nc\n");
+}
+
+TEST(Meter, AnglesOfTheEdgeCases) {
+  TMeter m;  // 0..100
+  m.MTraegheit = 0;
+  m.SetMWert(50);
+  EXPECT_NEAR(m.ShownAngle(), kPi, 1e-12);
+  const auto [a, b] = m.Needle();
+  EXPECT_EQ(a.X, b.X);  // straight up
+  m.SetMWert(150);
+  EXPECT_NEAR(m.ShownAngle(), 0.75 * kPi, 1e-12);
+  m.SetMLinks(100);  // equal to the right end: ignored
+  EXPECT_EQ(m.MLinks, 0);
+  m.MLinks = 100;
+  m.MRechts = 0;
+  m.SetMWert(100);
+  EXPECT_NEAR(m.ShownAngle(), 1.25 * kPi, 1e-12);
+  m.MRechts = 100;  // equal ends: the value is stored, the needle stays
+  m.SetMWert(30);
+  EXPECT_EQ(m.MWert, 30);
+  EXPECT_NEAR(m.ShownAngle(), 1.25 * kPi, 1e-12);
+}
+
+TEST(Meter, InertiaOneOvershootsInertiaTwoCreeps) {
+  for (int inertia : {1, 2}) {
+    TMeter m;
+    m.MTraegheit = 0;
+    m.SetMWert(50);
+    m.MTraegheit = static_cast<int16_t>(inertia);
+    m.SetMWert(60);  // a small jump clockwise: the angle falls
+    const double target = m.TargetAngle();
+    bool overshot = false;
+    for (int i = 0; i < 200 && m.Tick(TMeter::kTickMs); ++i) overshot |= m.ShownAngle() < target - 1e-9;
+    EXPECT_EQ(overshot, inertia == 1) << inertia;
+    EXPECT_NEAR(m.ShownAngle(), target, 1e-3);
+  }
+}
+
+TEST(Displays, RepaintOnlyWhenTheShownPictureChanges) {
+  TLEDBAR b;
+  b.LEDDecay = 0;
+  int requests = 0;
+  b.OnInvalidate = [&](TFP_Element*) { ++requests; };
+  b.SetWert(50);
+  b.SetWert(50.2);  // same LEDs
+  EXPECT_EQ(requests, 1);
+  TMeter m;
+  m.MTraegheit = 0;
+  m.OnInvalidate = b.OnInvalidate;
+  m.SetMWert(10);
+  m.SetMWert(10);
+  EXPECT_EQ(requests, 2);
+}
+
+// ---- dialogs -------------------------------------------------------------------------------
+
+TEST(ElementDialogs, SixteenBitFieldsAreLimited) {
+  TSlider s;
+  SliderDialog d(s);
+  DialogForm form;
+  d.Describe(form);
+  for (const DialogField& f : form.Fields)
+    if (f.Number == &d.Max || f.Number == &d.Min) {
+      EXPECT_GE(f.Min, -32768);
+      EXPECT_LE(f.Max, 32767);
+    }
+  d.Max = 100000;
+  d.Min = -5;
+  d.Default = 40000;
+  d.Apply();
+  EXPECT_EQ(s.MaxWert, 32767);
+  EXPECT_EQ(s.DefaultValue, 32767);
+
+  TLEDBAR b;
+  BarDialog bd(b, true);
+  bd.Attack = 70000;
+  bd.Count = 1000;
+  bd.Apply();
+  EXPECT_EQ(b.LEDAttack, 32767);
+  EXPECT_EQ(b.LEDAnzahl, 100);
+  EXPECT_EQ(b.Height, 15 * 100 + 2);
+
+  TMeter m;
+  MeterDialog md(m);
+  md.Min = "5";
+  md.Max = "5,0";  // equal ends refused
+  md.Inertia = 99;
+  md.Apply();
+  EXPECT_EQ(m.MLinks, 0);
+  EXPECT_EQ(m.MRechts, 100);
+  EXPECT_EQ(m.MTraegheit, 10);
+}
+
+// ---- storage -------------------------------------------------------------------------------
+
+template <typename T>
+std::vector<uint8_t> Saved(const T& e) {
+  TWriter w;
+  e.SaveData(w);
+  return w.Take();
+}
+
+TEST(ElementStorage, ReadAndWrittenBackUnchanged) {
+  TMeter m;
+  m.MLinks = -5;
+  m.MEinheit.Set("V");
+  m.DialStyle = 4;
+  m.SetSize(120, 50);
+  TLEDBAR b;
+  b.LEDAnzahl = 12;
+  b.FitSize();
+  T7Segment s;
+  s.SetSize(40, 70);
+  TNumDisplay n;
+  n.NDFormat = kNumFixed;
+  TPoti p;
+  p.Detent = true;
+  TSlider sl;
+  sl.MinWert = -20;
+  const std::vector<TFP_Element*> all{&m, &b, &s, &n, &p, &sl};
+  for (TFP_Element* e : all) {
+    const std::vector<uint8_t> bytes = Saved(*e);
+    auto copy = ElementRegistry::Instance().Create(e->ClassName());
+    TReader r(bytes);
+    copy->LoadData(r, 3);
+    EXPECT_EQ(Saved(*copy), bytes) << e->ClassName();
+  }
+}
+
+TEST(ElementStorage, ListCountFromFileIsChecked) {
+  TAuswahlliste l;
+  l.Entries.assign(3, "x");
+  std::vector<uint8_t> bytes = Saved(l);
+  TAuswahlliste copy;
+  {
+    TReader r(bytes);
+    copy.LoadData(r, 3);
+    EXPECT_EQ(copy.Entries.size(), 3u);
+  }
+  // 17 entries: more than a list holds.
+  l.Entries.assign(17, "y");
+  bytes = Saved(l);
+  TReader r(bytes);
+  EXPECT_THROW(copy.LoadData(r, 3), StreamError);
+}
+
+}  // namespace
+}  // namespace telvarin
