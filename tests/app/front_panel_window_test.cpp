@@ -75,7 +75,7 @@ class FrontPanelWindowTest : public ::testing::Test {
 };
 
 TEST_F(FrontPanelWindowTest, PlacedElementIsPaintedWithItsFrameAndName) {
-  Place("TPLED", 40, 40);
+  Place("TTabelle", 40, 40);
   const QImage img = Shot();
   EXPECT_TRUE(Near(img.pixelColor(300, 300), ToQColor(kPanel)));  // empty page: the panel colour
   // The placeholder's grey frame along its left and right edges (the pen

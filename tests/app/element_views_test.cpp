@@ -1,0 +1,165 @@
+// The element views on an offscreen screen: what an LED, a 7-segment digit
+// and a meter look like, and a push button, a potentiometer and a numeric
+// field worked with the mouse, the wheel and the keyboard in run mode.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "app/frontpanel/fp_page_view.h"
+#include "app/frontpanel/fp_window.h"
+#include "app/qt_canvas.h"
+#include "core/language.h"
+#include "frontpanel/elements_display.h"
+#include "frontpanel/elements_operating.h"
+
+namespace telvarin {
+namespace {
+
+constexpr Colour kPanel = Rgb(200, 200, 200);
+
+void Send(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+  QMouseEvent ev(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+  QApplication::sendEvent(w, &ev);
+}
+
+void Wheel(QWidget* w, QPoint at, int dy) {
+  QWheelEvent ev(QPointF(at), w->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+                 Qt::NoScrollPhase, false);
+  QApplication::sendEvent(w, &ev);
+}
+
+bool Near(QColor a, QColor b, int tol = 40) {
+  return std::abs(a.red() - b.red()) <= tol && std::abs(a.green() - b.green()) <= tol &&
+         std::abs(a.blue() - b.blue()) <= tol;
+}
+
+class ElementViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    panel.PanelColorValue = kPanel;
+    window = std::make_unique<FrontPanelWindow>(panel);
+    window->resize(500, 400);
+    window->show();
+    view = window->View();
+    QApplication::processEvents();
+  }
+  void Run() {
+    panel.RunStarted();
+    window->SetRunMode(true);
+    QApplication::processEvents();
+  }
+  template <typename T>
+  T* Place(const char* cls, int x, int y) {
+    auto* e = static_cast<T*>(panel.AddElement(cls));
+    e->Left = x;
+    e->Top = y;
+    e->ElementName = cls;
+    view->update();
+    return e;
+  }
+  // The page as painted, in element units.
+  QImage Shot() {
+    QImage img = view->Picture();
+    return img.scaled(view->size());
+  }
+
+  TFrontplatte panel;
+  std::unique_ptr<FrontPanelWindow> window;
+  PageView* view = nullptr;
+};
+
+TEST_F(ElementViewTest, LedLitAndUnlit) {
+  auto* led = Place<TPLED>("TPLED", 50, 50);
+  led->SetGroesse(30);
+  const QPoint centre(50 + 15, 50 + 15);
+  EXPECT_TRUE(Near(Shot().pixelColor(centre), QColor(128, 128, 128)));
+  led->SetEingeschaltet(true);
+  EXPECT_TRUE(Near(Shot().pixelColor(centre), QColor(0, 255, 0)));
+}
+
+TEST_F(ElementViewTest, SevenSegmentDigitShowsItsSegments) {
+  auto* s = Place<T7Segment>("T7Segment", 40, 40);
+  s->SetSize(50, 100);
+  s->SetSegments(0b0000110);  // "1"
+  const QImage img = Shot();
+  // t = 13, cell from (42, 42), W = 46, H = 96: b and c lit, a, d, g unlit.
+  const QColor lit(0, 255, 0), unlit(0, 128, 0);
+  EXPECT_TRUE(Near(img.pixelColor(42 + 40, 42 + 25), lit, 10));   // b
+  EXPECT_TRUE(Near(img.pixelColor(42 + 40, 42 + 70), lit, 10));   // c
+  EXPECT_TRUE(Near(img.pixelColor(42 + 23, 42 + 5), unlit, 10));  // a
+  EXPECT_TRUE(Near(img.pixelColor(42 + 23, 42 + 48), unlit, 10)); // g
+  EXPECT_TRUE(Near(img.pixelColor(42 + 23, 42 + 30), Qt::black, 10));  // between: the background
+}
+
+TEST_F(ElementViewTest, MeterNeedleAngle) {
+  auto* m = Place<TMeter>("TMeter", 20, 20);
+  m->MTraegheit = 0;
+  m->SetSize(243, 133);
+  auto redIn = [&](const QImage& img, int x0, int x1, int y) {
+    for (int x = x0; x <= x1; ++x)
+      if (Near(img.pixelColor(20 + x, 20 + y), QColor(255, 0, 0), 60)) return true;
+    return false;
+  };
+  m->SetMWert(50);  // straight up from the pivot below the middle
+  QImage img = Shot();
+  EXPECT_TRUE(redIn(img, 120, 123, 60));
+  EXPECT_FALSE(redIn(img, 60, 110, 60));
+  m->SetMWert(0);  // the left end: 45 degrees to the left
+  img = Shot();
+  EXPECT_FALSE(redIn(img, 118, 125, 60));
+  const auto [a, b] = m->Needle();
+  EXPECT_LT(b.X, 121 - 60);
+  EXPECT_TRUE(redIn(img, b.X + 5, b.X + 25, b.Y + 15) || redIn(img, b.X + 5, b.X + 25, b.Y + 10));
+}
+
+TEST_F(ElementViewTest, PushButtonIsOnWhileHeld) {
+  auto* s = Place<TSchalter>("TSchalter", 30, 30);
+  s->SetTaster(true);
+  Run();
+  Send(view, QEvent::MouseButtonPress, QPoint(40, 40), Qt::LeftButton, Qt::LeftButton);
+  EXPECT_TRUE(s->Eingeschaltet);
+  Send(view, QEvent::MouseButtonRelease, QPoint(40, 40), Qt::LeftButton, Qt::NoButton);
+  EXPECT_FALSE(s->Eingeschaltet);
+  // The keys work while it has the focus.
+  QTest::keyPress(view, Qt::Key_Space);
+  EXPECT_TRUE(s->Eingeschaltet);
+  QTest::keyRelease(view, Qt::Key_Space);
+  EXPECT_FALSE(s->Eingeschaltet);
+}
+
+TEST_F(ElementViewTest, PotentiometerDragAndWheel) {
+  auto* p = Place<TPoti>("TPoti", 100, 100);
+  Run();
+  Send(view, QEvent::MouseButtonPress, QPoint(120, 120), Qt::LeftButton, Qt::LeftButton);
+  Send(view, QEvent::MouseMove, QPoint(140, 110), Qt::NoButton, Qt::LeftButton);  // 20 right, 10 up
+  Send(view, QEvent::MouseButtonRelease, QPoint(140, 110), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(p->Step, 30);
+  EXPECT_DOUBLE_EQ(p->Value, 15);
+  Wheel(view, QPoint(120, 120), 120);
+  EXPECT_EQ(p->Step, 31);
+  Wheel(view, QPoint(120, 120), -120);
+  Wheel(view, QPoint(120, 120), -120);
+  EXPECT_EQ(p->Step, 29);
+}
+
+TEST_F(ElementViewTest, NumericEntryInGerman) {
+  const int saved = LanguageIndex;
+  LanguageIndex = 0;
+  auto* n = Place<TNumEingabe>("TNumEingabe", 50, 200);
+  double out = -1;
+  n->OnSetWert = [&](double v) { out = v; };
+  Run();
+  Send(view, QEvent::MouseButtonPress, QPoint(60, 210), Qt::LeftButton, Qt::LeftButton);
+  Send(view, QEvent::MouseButtonRelease, QPoint(60, 210), Qt::LeftButton, Qt::NoButton);
+  QTest::keyClicks(view, "1,5");
+  QTest::keyClick(view, Qt::Key_Return);
+  EXPECT_EQ(out, 1.5);
+  EXPECT_EQ(n->Text, "1.5");
+  LanguageIndex = saved;
+}
+
+}  // namespace
+}  // namespace telvarin
