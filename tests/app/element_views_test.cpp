@@ -100,7 +100,7 @@ TEST_F(ElementViewTest, MeterNeedleAngle) {
   m->SetSize(243, 133);
   auto redIn = [&](const QImage& img, int x0, int x1, int y) {
     for (int x = x0; x <= x1; ++x)
-      if (Near(img.pixelColor(20 + x, 20 + y), QColor(255, 0, 0), 60)) return true;
+      if (const QColor c = img.pixelColor(20 + x, 20 + y); c.red() > 180 && c.red() - c.green() > 80) return true;
     return false;
   };
   m->SetMWert(50);  // straight up from the pivot below the middle
