@@ -84,7 +84,7 @@ run_tests() {
 
 usage() {
   echo "usage: $0 {run [PROJECT]|cli [PROJECT] [OPTIONS]|test|bench|fuzz [SECONDS]|build}" >&2
-  echo "  run    build the desktop application and open PROJECT (default examples/counter.prj)" >&2
+  echo "  run    build the desktop application and open PROJECT (default examples/front_panel.prj)" >&2
   echo "  cli    build telvarin-cli and run PROJECT headless (default examples/ring_oscillator.prj);" >&2
   echo "         OPTIONS go to 'telvarin-cli run' (see build/cli/telvarin-cli run --help)" >&2
   echo "  test   build everything and run every test (a summary and the failures)" >&2
@@ -182,7 +182,7 @@ case "$cmd" in
   run)
     install_missing
     build_main telvarin30
-    project="$here/examples/counter.prj"
+    project="$here/examples/front_panel.prj"
     [ $# -gt 0 ] && project="$(realpath -m "$1")"
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
       echo "telvarin: no display here (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2

@@ -60,3 +60,34 @@ TEST(FrontPanelCli, BadAssignmentsAreErrors) {
 
 }  // namespace
 }  // namespace telvarin
+
+namespace telvarin {
+namespace {
+
+// The front panel demo end to end: S1 lets the clock count a decade
+// counter, whose state reaches the 7-segment digit through the decoder
+// (segments a..g as bits 0..6).
+TEST(FrontPanelCli, SwitchCounterDecoderSevenSegmentDigit) {
+  const std::string prj = std::string(TELVARIN_SOURCE_DIR) + "/examples/front_panel.prj";
+  struct Case {
+    const char* enable;
+    int steps;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"0", 9, "7Seg1 63\n"},   // stopped: 0
+      {"1", 2, "7Seg1 6\n"},    // one count: 1
+      {"1", 5, "7Seg1 91\n"},   // 2
+      {"1", 8, "7Seg1 102\n"},  // 4
+      {"1", 21, "7Seg1 63\n"},  // ten counts: 0 again
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(RunCli("run " + prj + " --steps " + std::to_string(c.steps) + " --set S1=" + c.enable +
+                     " --probe 7Seg1 -q"),
+              c.shown)
+        << c.enable << " " << c.steps;
+  EXPECT_EQ(RunCli("run " + prj + " --steps 3 --set PT1=75 --probe ND1 --probe M1 -q"), "ND1 75\nM1 75\n");
+}
+
+}  // namespace
+}  // namespace telvarin
