@@ -50,7 +50,7 @@ void FrontPanelDemo(TPlatine& sheet) {
   Link(sheet, pot, 0, meter, 0);
   TIOBauteil* nd = PlaceShown(sheet, "TBTNumDisplay", {700, 1700}, {100, 200, 154, 32});
   if (auto* d = dynamic_cast<TNumDisplay*>(nd->FrontElement)) {
-    d->NDFormat = kNumFixed;
+    d->NDFormat = kNumFixed | kNumSuppressZeros;
     d->NDVorKomma = 3;
     d->NDNachKomma = 1;
     d->NDEinheit.Set("%");

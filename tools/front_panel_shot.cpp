@@ -1,6 +1,9 @@
 // Shows the front panel window with a small instrument panel in edit mode
 // (one element selected) and saves what the screen shows:
 //   front_panel_shot OUT.png
+// With a project, shows that project's panel while it runs: S1 switched on,
+// PT1 turned to 65, a few steps run:
+//   front_panel_shot OUT.png PROJECT
 // Run it on an X server (tools/front_panel_shot.sh starts a virtual one).
 #include <QApplication>
 #include <QScreen>
@@ -8,7 +11,10 @@
 
 #include "app/frontpanel/fp_window.h"
 #include "core/encoding.h"
+#include "core/runner.h"
 #include "frontpanel/elements_misc.h"
+#include "frontpanel/elements_operating.h"
+#include "project/project_file.h"
 
 using namespace telvarin;
 
@@ -30,9 +36,46 @@ void Label(TFrontplatte& panel, const char* text, int x, int y) {
 }
 }  // namespace
 
+int Shoot(QApplication& app, FrontPanelWindow& window, const QString& out) {
+  window.show();
+  QTimer::singleShot(800, [&] {
+    QScreen* screen = window.screen();
+    const QPixmap shot = screen->grabWindow(0, window.frameGeometry().x(), window.frameGeometry().y(),
+                                            window.frameGeometry().width(), window.frameGeometry().height());
+    const bool ok = shot.save(out);
+    app.exit(ok ? 0 : 1);
+  });
+  return app.exec();
+}
+
+// The project's panel while running.
+int RunningProject(QApplication& app, const QString& out, const std::string& path) {
+  Project project;
+  LoadProject(path, project);
+  SimulationRunner runner(project.Root);
+  runner.SetTickSource(SimulationRunner::TickSource::EveryKSteps, 1);
+  runner.Start();
+  PanelRunStarted(project);
+  for (auto& e : project.Panel.MainPage.Elements) {
+    if (e->ElementName == "S1") static_cast<TSchalter&>(*e).SetEingeschaltet(true);
+    if (e->ElementName == "PT1") static_cast<TPoti&>(*e).SetValue(65);
+  }
+  runner.Loop(13);
+  for (auto& e : project.Panel.MainPage.Elements)
+    for (int i = 0; i < 40; ++i) e->Tick(50);  // bars and needles settle
+  project.Panel.WindowLeft = 40;
+  project.Panel.WindowTop = 40;
+  project.Panel.WindowWidth = 600;
+  project.Panel.WindowHeight = 340;
+  FrontPanelWindow window(project.Panel);
+  window.SetRunMode(true);
+  return Shoot(app, window, out);
+}
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("front_panel.png");
+  if (argc > 2) return RunningProject(app, out, argv[2]);
   TFrontplatte panel;
   panel.SetTitle("Heizungsregler");
   panel.Tabs = {"Bedienung", "Service"};
@@ -58,13 +101,5 @@ int main(int argc, char** argv) {
   panel.MainPage.Select(meter);
 
   FrontPanelWindow window(panel);
-  window.show();
-  QTimer::singleShot(800, [&] {
-    QScreen* screen = window.screen();
-    const QPixmap shot = screen->grabWindow(0, window.frameGeometry().x(), window.frameGeometry().y(),
-                                            window.frameGeometry().width(), window.frameGeometry().height());
-    const bool ok = shot.save(out);
-    app.exit(ok ? 0 : 1);
-  });
-  return app.exec();
+  return Shoot(app, window, out);
 }

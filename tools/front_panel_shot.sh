@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Screenshot of the front panel window with a sample panel, on a virtual X
-# server:   tools/front_panel_shot.sh [OUT.png]
+# server:   tools/front_panel_shot.sh [OUT.png [PROJECT]]
+# With a project: its panel while it runs (docs/front_panel_running.png is
+# tools/front_panel_shot.sh docs/front_panel_running.png examples/front_panel.prj).
 # Needs xvfb (xvfb-run); build the front_panel_shot target first.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -8,5 +10,7 @@ out="$(realpath -m "${1:-$here/docs/front_panel.png}")"
 prog="${TELVARIN_BUILD_DIR:-$here/build}/app/front_panel_shot"
 [ -x "$prog" ] || { echo "front_panel_shot: build it first ($prog)" >&2; exit 2; }
 mkdir -p "$(dirname "$out")"
-xvfb-run -a -s "-screen 0 800x500x24" "$prog" "$out"
+project=()
+[ $# -ge 2 ] && project=("$(realpath "$2")")
+xvfb-run -a -s "-screen 0 800x500x24" "$prog" "$out" "${project[@]}"
 echo "$out"
