@@ -114,21 +114,20 @@ void THardware_Dlg::Fill(TPlatine& root) {
   std::remove(temp.c_str());
   IniFile f;
   WriteHardwareIni(root, f);
-  f.Save(temp);
-  IniFile read;
-  read.Load(temp);
+  f.SaveAs(temp);
+  const IniFile read(temp);
   std::remove(temp.c_str());
 
   Caption = Text("Hardware - Übersicht", "Hardware - Overview");
   Header = {Text("Bezeichnung", "Designation"), "Name", Text("Verbindung", "Connection"), Text("Wert", "Value")};
   Rows.clear();
-  for (const auto& s : read.Sections()) {
-    Row r{s.Name, read.Get(s.Name, "Name"), "???", "", ""};
+  for (const std::string& s : read.ReadSections()) {
+    Row r{s, read.ReadString(s, "Name", ""), "???", "", ""};
     for (const auto& k : kKinds)
-      if (read.Has(s.Name, k.Key)) {
+      if (read.ValueExists(s, k.Key)) {
         r.Kind = k.Kind;
         r.Key = k.Key;
-        r.Value = read.Get(s.Name, k.Key);
+        r.Value = read.ReadString(s, k.Key, "");
       }
     Rows.push_back(r);
   }
@@ -182,11 +181,10 @@ void THardware_Dlg::Ok(TPlatine& root) const {
   IniFile f;
   WriteHardwareIni(root, f);
   for (const Row& r : Rows)
-    if (!r.Key.empty()) f.Set(r.Section, r.Key, r.Value);
+    if (!r.Key.empty()) f.WriteString(r.Section, r.Key, r.Value);
   // Through the file, as the compiled program reads its settings.
-  f.Save(temp);
-  IniFile read;
-  read.Load(temp);
+  f.SaveAs(temp);
+  const IniFile read(temp);
   ReadHardwareIni(root, read);
   std::remove(temp.c_str());
 }

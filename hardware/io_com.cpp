@@ -12,7 +12,7 @@
 
 #include "core/encoding.h"
 #include "core/language.h"
-#include "hardware/ini_file.h"
+#include "core/ini_file.h"
 #include "hardware/port_events.h"
 #include "hardware/port_map.h"
 
@@ -757,12 +757,12 @@ void TCOM_D::Describe() {
 }
 
 void TCOM_D::WriteIni(IniFile& file, const std::string& section) const {
-  file.Set(section, "Name", Name);
-  file.SetInt(section, "COM", Address);
+  file.WriteString(section, "Name", Name);
+  file.WriteInteger(section, "COM", Address);
 }
 
 void TCOM_D::ReadIni(const IniFile& file, const std::string& section) {
-  Address = static_cast<uint16_t>(std::clamp(file.GetInt(section, "COM", 0), 0, 9));
+  Address = static_cast<uint16_t>(std::clamp(file.ReadInteger(section, "COM", 0), 0, 9));
   PropagateAddress();
 }
 
@@ -982,12 +982,12 @@ void TRelaiskarte::ApplyDialog() {
 }
 
 void TRelaiskarte::WriteIni(IniFile& file, const std::string& section) const {
-  file.Set(section, "Name", Name);
-  file.SetInt(section, "LPT", Address);
+  file.WriteString(section, "Name", Name);
+  file.WriteInteger(section, "LPT", Address);
 }
 
 void TRelaiskarte::ReadIni(const IniFile& file, const std::string& section) {
-  Address = static_cast<uint16_t>(std::clamp(file.GetInt(section, "LPT", 0), 0, 3));
+  Address = static_cast<uint16_t>(std::clamp(file.ReadInteger(section, "LPT", 0), 0, 3));
   PropagateAddress();
 }
 
