@@ -99,8 +99,10 @@ TEST(HardwareComponent, RegistryNamesAreMatchedWithoutRegardToCase) {
   EXPECT_EQ(s->HelpContext, 41000);
   EXPECT_EQ(s->InputPins[1].Label, "|SND");
 
-  // A device of a later family is not built in yet: the loader's message.
-  EXPECT_THROW(ClassRegistry::Instance().Create("TBTLPT"), StreamError);
+  auto lpt = ClassRegistry::Instance().Create("tbtLPT");
+  ASSERT_NE(dynamic_cast<TBTHardware*>(lpt.get()), nullptr);
+  EXPECT_STREQ(static_cast<TBTHardware*>(lpt.get())->Interface()->ClassName(), "TLPTInterface");
+  EXPECT_THROW(ClassRegistry::Instance().Create("TBTNoSuchDevice"), StreamError);
 }
 
 struct CapturingHost : DialogHost {
