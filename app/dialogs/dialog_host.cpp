@@ -14,6 +14,7 @@ std::function<void(int)> g_help;
 QtDialogHost::QtDialogHost(QWidget* parent) : parent_(parent) {
   Register("TLabel_Dlg", MakeLabelView);
   Register("TKorrekturtabelleDlg", MakeCorrectionTableView);
+  for (const char* device : {"TCLabDlg", "TComDlg", "TsRelDlg"}) Register(device, MakeDeviceSettingsView);
 }
 
 void QtDialogHost::Register(std::string dialogClass, DialogViewFactory factory) {

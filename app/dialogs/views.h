@@ -12,5 +12,8 @@ namespace telvarin {
 std::unique_ptr<DialogView> MakeLabelView(DialogModel& model, QWidget* parent);
 // TKorrekturtabelleDlg: the table of points with its edit fields and buttons.
 std::unique_ptr<DialogView> MakeCorrectionTableView(DialogModel& model, QWidget* parent);
+// TCLabDlg, TComDlg, TsRelDlg: the form, the device file of the COM number
+// and the pin editor.
+std::unique_ptr<DialogView> MakeDeviceSettingsView(DialogModel& model, QWidget* parent);
 
 }  // namespace telvarin
