@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/model/app_paths.h"
 #include "app/model/settings.h"
+#include "app/sound_player.h"
 #include "components/bt_dll.h"
 #include "core/folders.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
   Folders().Program = where.ProgramFolder();
   // Opening a project in the desktop loads its user libraries.
   LoadUserLibraries = true;
+  InstallSoundPlayer(&app);
 
   MainWindow window(where);
   window.Start(app.arguments());

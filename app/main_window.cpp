@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QSplitter>
@@ -91,8 +92,13 @@ MainWindow::MainWindow(SettingsLocation where)
   project_->Root.ShowGrid = settings_.Grid;
   gridAct_->setChecked(settings_.Grid);
   const WindowPlacement& wp = settings_.MainWindow;
-  setGeometry(wp.X, wp.Y, std::max(wp.Width, 400), std::max(wp.Height, 300));
-  if (wp.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
+  if (wp.Maximized && screen()) {
+    // Also without a window manager that maximises: the whole work area.
+    setGeometry(screen()->availableGeometry());
+    setWindowState(windowState() | Qt::WindowMaximized);
+  } else {
+    setGeometry(wp.X, wp.Y, std::max(wp.Width, 400), std::max(wp.Height, 300));
+  }
   RefreshHistoryMenu();
   RefreshTitle();
   RefreshStates();
@@ -353,8 +359,13 @@ bool MainWindow::OpenProject(const QString& path) {
   project_->Root.SetVisible(true);
   project_->Root.ShowGrid = gridAct_->isChecked();
   sheet_->SetSheet(&project_->Root);
-  sheet_->Editor().ZoomObjects(false);
   project_->Root.SelectAll(false);
+  // Show the whole circuit, but a small one no larger than at the usual zoom.
+  sheet_->Editor().ZoomObjects(false);
+  if (sheet_->Editor().Mapping().Zoom > 8.0) {
+    sheet_->Editor().SetZoom(8.0);
+    if (auto b = sheet_->Editor().BoundsOf(false)) sheet_->Editor().CentreOn(Point{(b->Left + b->Right) / 2, (b->Top + b->Bottom) / 2});
+  }
   fileName_ = QFileInfo(path).absoluteFilePath();
   modified_ = false;
   RememberInHistory(fileName_);
@@ -407,7 +418,8 @@ void MainWindow::Start(const QStringList& arguments) {
       ShowError(T("Öffnen", "Open"), T("Die Datei \"%1\" wurde nicht gefunden.", "The file \"%1\" was not found.").arg(path));
       return;
     }
-    OpenProject(path);
+    // Once the window has its size, so that the circuit is fitted to it.
+    QTimer::singleShot(0, this, [this, path] { OpenProject(path); });
   }
 }
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/project_file.h"
+#include "project/project_file.h"
 #include "core/runner.h"
 #include "app/model/settings.h"
 #include "core/schaltung.h"
