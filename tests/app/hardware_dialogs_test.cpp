@@ -325,6 +325,18 @@ TEST_F(HardwareDialogs, OverviewOpensTheRowsDeviceDialog) {
 TEST_F(HardwareDialogs, OverviewOfAProjectWithoutHardware) {
   LanguageIndex = 1;
   test::CircuitFixture f;
+  // Shows the overview; counts, without showing, any dialog opened from it.
+  struct : DialogHost {
+    bool Execute(DialogModel& m) override {
+      if (m.DialogClass() == "THardware_Dlg") return Host->Execute(m);
+      ++Nested;
+      return false;
+    }
+    QtDialogHost* Host = nullptr;
+    int Nested = 0;
+  } counting;
+  counting.Host = &host_;
+  SetDialogHost(&counting);
   WhenShown([](QDialog& d) {
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Hardware - Overview"));
     EXPECT_EQ(d.findChild<QPushButton*>(QStringLiteral("help")), nullptr);
@@ -336,11 +348,12 @@ TEST_F(HardwareDialogs, OverviewOfAProjectWithoutHardware) {
     auto* change = Child<QPushButton>(d, "change");
     EXPECT_FALSE(change->isEnabled());
     EXPECT_EQ(change->text(), QStringLiteral("&Modify..."));
-    DoubleClickRow(*table, 0);  // opens nothing: a second dialog would be left open
-    EXPECT_EQ(QApplication::activeModalWidget(), &d);
+    DoubleClickRow(*table, 0);
+    change->click();  // disabled: no effect
     Child<QPushButton>(d, "ok")->click();
   });
   EXPECT_TRUE(hw::ShowHardwareOverview(f.Root(), true));
+  EXPECT_EQ(counting.Nested, 0);
 }
 
 }  // namespace
