@@ -4,7 +4,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cctype>
 #include <cstring>
+#include <random>
 #include <fstream>
 #include <iterator>
 
@@ -21,8 +23,12 @@ int ReadFileHeader(TReader& r) {
   return header[3];
 }
 
-void LoadProjectBytes(const std::vector<uint8_t>& bytes, Project& project) {
+void LoadProjectBytes(const std::vector<uint8_t>& bytes, Project& project) { LoadProjectBytes(bytes, project, false); }
+
+void LoadProjectBytes(const std::vector<uint8_t>& bytes, Project& project, bool compiled) {
   TReader r(bytes);
+  if (compiled)
+    for (int i = 0; i < kCompiledPrefixCount; ++i) r.ReadInteger();
   // The warnings of what was read also when a later record ends the load.
   struct KeepWarnings {
     TReader& r;
@@ -76,10 +82,32 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
+bool IsCompiledProjectName(const std::string& path) {
+  const std::string base = path.substr(path.find_last_of('/') + 1);
+  if (base.size() != std::strlen(kCompiledProjectName)) return false;
+  for (std::size_t i = 0; i < base.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(base[i])) != kCompiledProjectName[i]) return false;
+  return true;
+}
+
+std::vector<uint8_t> SaveCompiledProjectBytes(const Project& project, const std::function<int32_t()>& random) {
+  std::random_device device;
+  std::uniform_int_distribution<int32_t> pick(0, kCompiledPrefixMax);
+  TWriter w;
+  for (int i = 0; i < kCompiledPrefixCount; ++i) w.WriteInteger(random ? random() : pick(device));
+  const std::vector<uint8_t> body = SaveProjectBytes(project);
+  w.Write(body.data(), body.size());
+  return w.Take();
+}
+
+void SaveCompiledProject(const std::string& path, const Project& project) {
+  WriteFile(path, SaveCompiledProjectBytes(project));
+}
+
 void LoadProject(const std::string& path, Project& project) {
   const std::vector<uint8_t> bytes = ReadFile(path);
   try {
-    LoadProjectBytes(bytes, project);
+    LoadProjectBytes(bytes, project, IsCompiledProjectName(path));
   } catch (const StreamError& e) {
     throw FileError(path, e.what());
   }

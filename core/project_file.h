@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -60,5 +61,17 @@ TMakro* ImportMacro(const std::string& path, TPlatine& into, std::vector<LoadWar
 // it is complete.
 void SaveProject(const std::string& path, const Project& project);
 std::vector<uint8_t> SaveProjectBytes(const Project& project);
+
+// The compiled runtime's project "comp.mod": 59 integers (each 0..29999)
+// before the header, then a project file. LoadProject recognises the file by
+// its name (in any case) and skips them.
+inline constexpr int kCompiledPrefixCount = 59;
+inline constexpr int32_t kCompiledPrefixMax = 29999;
+inline constexpr const char* kCompiledProjectName = "comp.mod";
+bool IsCompiledProjectName(const std::string& path);
+// `random` gives each prefix integer; by default a random device.
+std::vector<uint8_t> SaveCompiledProjectBytes(const Project& project, const std::function<int32_t()>& random = {});
+void SaveCompiledProject(const std::string& path, const Project& project);
+void LoadProjectBytes(const std::vector<uint8_t>& bytes, Project& project, bool compiled);
 
 }  // namespace telvarin
