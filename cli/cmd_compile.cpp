@@ -19,6 +19,7 @@ struct CompileOptions {
   std::string Project;
   std::string Folder;
   std::string Name;
+  bool NameGiven = false;
 };
 
 // The program copied as the runtime: the desktop application, which lies
@@ -34,7 +35,7 @@ std::string DesktopProgram() {
 
 int Compile(const CompileOptions& o) {
   auto project = LoadInput(o.Project, false);
-  const std::string name = o.Name.empty() ? DefaultExecutableName(o.Project) : o.Name;
+  const std::string name = o.NameGiven ? o.Name : DefaultExecutableName(o.Project);
   if (auto refusal = ExecutableNameRefusal(name)) throw CliError{"--name " + name + ": " + *refusal};
   const std::string program = DesktopProgram();
   if (program.empty()) throw CliError{"telvarin30 not found beside telvarin-cli: nothing to copy as the program"};
@@ -65,8 +66,12 @@ void AddCompileCommand(CLI::App& app, Action& action) {
   AddProjectArgument(*sub, o->Project);
   sub->add_option("FOLDER", o->Folder, "the destination folder (created when missing; files in it are overwritten)")
       ->required();
-  sub->add_option("--name", o->Name, "the program's name (default: the project's base name in lower case)");
-  sub->callback([o, &action] { action = [o] { return Compile(*o); }; });
+  CLI::Option* name =
+      sub->add_option("--name", o->Name, "the program's name (default: the project's base name in lower case)");
+  sub->callback([o, name, &action] {
+    o->NameGiven = name->count() > 0;
+    action = [o] { return Compile(*o); };
+  });
 }
 
 }  // namespace telvarin::cli
