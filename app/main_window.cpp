@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplashScreen>
 #include <QSplitter>
 #include <QTabBar>
@@ -136,8 +137,13 @@ MainWindow::MainWindow(SettingsLocation where, bool runtimeMode)
     Command("grid")->setChecked(settings_.Grid);
     Command("hints")->setChecked(settings_.Hints);
     const WindowPlacement& wp = settings_.MainWindow;
-    setGeometry(wp.X, wp.Y, std::max(wp.Width, 400), std::max(wp.Height, 300));
-    if (wp.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
+    if (wp.Maximized && screen()) {
+      // Also without a window manager that maximises: the whole work area.
+      setGeometry(screen()->availableGeometry());
+      setWindowState(windowState() | Qt::WindowMaximized);
+    } else {
+      setGeometry(wp.X, wp.Y, std::max(wp.Width, 400), std::max(wp.Height, 300));
+    }
   } else {
     BuildRuntimeView();
   }
@@ -576,8 +582,14 @@ bool MainWindow::OpenProject(const QString& path) {
     return false;
   }
   InstallProject(std::move(loaded));
-  sheet_->Editor().ZoomObjects(false);
   project_->Root.SelectAll(false);
+  // Show the whole circuit, but a small one no larger than at the usual zoom.
+  sheet_->Editor().ZoomObjects(false);
+  if (sheet_->Editor().Mapping().Zoom > 8.0) {
+    sheet_->Editor().SetZoom(8.0);
+    if (auto b = sheet_->Editor().BoundsOf(false))
+      sheet_->Editor().CentreOn(Point{(b->Left + b->Right) / 2, (b->Top + b->Bottom) / 2});
+  }
   fileName_ = QFileInfo(path).absoluteFilePath();
   RememberInHistory(fileName_);
   RefreshTitle();
@@ -831,6 +843,11 @@ void MainWindow::CompileCommand() {
 }
 
 void MainWindow::ShowError(const QString& title, const QString& text) {
+  // A measuring or test run has nobody to click a message box away.
+  if (options_.RunForSeconds > 0 || options_.StopAfterSteps > 0) {
+    std::fprintf(stderr, "telvarin30: %s: %s\n", qPrintable(title), qPrintable(text));
+    return;
+  }
   if (MessageSink)
     MessageSink(title, text);
   else
@@ -889,12 +906,18 @@ bool MainWindow::Start(const StartOptions& options) {
       if (!QFileInfo(path).isFile()) {
         ShowError(T("Öffnen", "Open"), T("Das Projekt \"%1\" wurde nicht gefunden.", "The project \"%1\" was not found.")
                                            .arg(QFileInfo(path).absoluteFilePath()));
-        if (automated) return false;
-      } else if (!OpenProject(path) && automated) {
-        return false;
+        return !automated;
       }
+      // Once the window has its size, so that the circuit is fitted to it.
+      QTimer::singleShot(0, this, [this, path, automated] {
+        if (OpenProject(path) && automated)
+          StartRun();
+        else if (automated)
+          QCoreApplication::exit(2);
+      });
+    } else if (automated) {
+      StartRun();
     }
-    if (automated) StartRun();
   }
   if (options.RunForSeconds > 0)
     QTimer::singleShot(static_cast<int>(options.RunForSeconds * 1000), this, &MainWindow::FinishAutomatedRun);

@@ -10,6 +10,8 @@ out="${2:-$here/docs/editor.png}"
 wait_s="${3:-3}"
 app="${TELVARIN_BUILD_DIR:-$here/build}/app/telvarin30"
 [ -x "$app" ] || { echo "screenshot: build the application first ($app)" >&2; exit 2; }
+command -v import >/dev/null || { echo "screenshot: needs ImageMagick's import (apt-get install imagemagick)" >&2; exit 2; }
+command -v xvfb-run >/dev/null || { echo "screenshot: needs xvfb-run (apt-get install xvfb xauth)" >&2; exit 2; }
 mkdir -p "$(dirname "$out")"
 project="$(realpath "$project")"
 out="$(realpath -m "$out")"
