@@ -100,6 +100,8 @@ MainWindow::MainWindow(SettingsLocation where, bool runtimeMode)
 
   windows_.push_back(&project_->Root);
   tabs_->addTab(T("Hauptschaltung", "Main circuit"));
+  tabs_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  tabs_->setMinimumHeight(tabs_->sizeHint().height());
   connect(tabs_, &QTabBar::currentChanged, this, [this](int i) {
     if (i >= 0 && i < TabCount() && sheet_->Sheet() != windows_[i]) SelectTab(i);
   });

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
+#include <QTabBar>
 #include <QTimer>
 
 #include "app/help_viewer.h"
