@@ -21,7 +21,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev python3
-  qt6-base-dev qt6-svg-dev libgl-dev fonts-liberation2
+  qt6-base-dev qt6-svg-dev qt6-multimedia-dev libgl-dev fonts-liberation2
   xvfb xauth libxtst-dev
   clang libclang-rt-dev
 )

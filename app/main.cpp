@@ -15,6 +15,7 @@
 #include "app/model/app_paths.h"
 #include "app/model/compiler.h"
 #include "app/model/settings.h"
+#include "app/sound_player.h"
 #include "components/bt_dll.h"
 #include "core/folders.h"
 
@@ -71,7 +72,10 @@ int main(int argc, char** argv) {
   Folders().Program = where.ProgramFolder();
   // Opening a project in the desktop loads its user libraries.
   LoadUserLibraries = true;
+  InstallSoundPlayer(&app);
 
+  // A runtime ends when its front panel is closed and the project written back.
+  if (runtime) app.setQuitOnLastWindowClosed(false);
   MainWindow window(where, runtime);
   // A runtime without a readable "comp.mod" ends at once, without a message.
   if (!window.Start(options)) return 1;

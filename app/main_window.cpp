@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QInputDialog>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
@@ -24,6 +25,7 @@
 
 #include "app/compile_dialog.h"
 #include "app/dialogs/dialog_host.h"
+#include "app/frontpanel/fp_window.h"
 #include "app/help_viewer.h"
 #include "app/model/compiler.h"
 #include "app/palette_view.h"
@@ -132,6 +134,7 @@ MainWindow::MainWindow(SettingsLocation where, bool runtimeMode)
   tick_.setTimerType(Qt::PreciseTimer);
   connect(&tick_, &QTimer::timeout, this, &MainWindow::RunTick);
 
+  CreatePanelWindow();
   Folders().Program = where_.ProgramFolder();
   Folders().Projects = settings_.ProjectsFolder;
   if (!runtime_) {
@@ -159,6 +162,30 @@ MainWindow::~MainWindow() {
   tick_.stop();
   if (runner_) runner_->Stop();
   SetDialogHelpHandler(nullptr);
+  panel_.reset();  // before the project whose panel it shows
+}
+
+void MainWindow::CreatePanelWindow() {
+  panel_ = std::make_unique<FrontPanelWindow>(project_->Panel);
+  panel_->ProjectPath = fileName_.toStdString();
+  panel_->StandaloneRuntime = runtime_;
+  connect(panel_.get(), &FrontPanelWindow::StartRequested, this, &MainWindow::StartRun);
+  connect(panel_.get(), &FrontPanelWindow::StopRequested, this, &MainWindow::StopRun);
+  connect(panel_.get(), &FrontPanelWindow::CloseInRuntimeRequested, this, &QWidget::close);
+  connect(panel_.get(), &FrontPanelWindow::Changed, this, [this] { modified_ = true; });
+  // The hardware overview connects to HardwareRequested once it exists.
+  if (!runtime_) {
+    const WindowPlacement& fp = settings_.FrontPanel;
+    panel_->setGeometry(fp.X, fp.Y, std::max(fp.Width, 120), std::max(fp.Height, 80));
+    if (fp.Maximized) panel_->setWindowState(Qt::WindowMaximized);
+  }
+  panel_->Refresh();
+}
+
+void MainWindow::ShowPanel() {
+  if (!panel_) return;
+  panel_->show();
+  panel_->raise();
 }
 
 // ---- commands ----------------------------------------------------------------------------
@@ -237,14 +264,27 @@ void MainWindow::BuildActions() {
   make("toBack", "Nach &hinten setzen", "To &back", QKeySequence(Qt::SHIFT | Qt::Key_PageDown), nullptr,
        [this] { sheet_->Editor().ToBack(); });
 
-  // Front panel: the front panel window connects these when it arrives;
-  // until then they are present and disabled.
-  make("showPanel", "&Anzeigen", "&Show", QKeySequence(Qt::Key_F12), "front_panel", [] {});
+  // Front panel
+  make("showPanel", "&Anzeigen", "&Show", QKeySequence(Qt::Key_F12), "front_panel", [this] { ShowPanel(); });
   hint("showPanel", "Frontplatte anzeigen (F12)", "Show front panel");
   make("addPanel", "&Neue Frontplatte hinzufügen", "&Add new front panel", QKeySequence(Qt::CTRL | Qt::Key_O),
-       nullptr, [] {});
-  make("panelTitle", "&Titelzeile...", "&Title...", QKeySequence(Qt::CTRL | Qt::Key_T), nullptr, [] {});
-  make("panelProperties", "&Eigenschaften...", "&Properties...", QKeySequence(Qt::CTRL | Qt::Key_F), nullptr, [] {});
+       nullptr, [this] {
+         panel_->AddTab();
+         ShowPanel();
+         modified_ = true;
+       });
+  make("panelTitle", "&Titelzeile...", "&Title...", QKeySequence(Qt::CTRL | Qt::Key_T), nullptr, [this] {
+    bool ok = false;
+    const QString title = QInputDialog::getText(this, T("Titelzeile", "Title"), T("Titelzeile:", "Title:"),
+                                                QLineEdit::Normal, FromModel(project_->Panel.Title()), &ok);
+    if (!ok) return;
+    project_->Panel.SetTitle(ToModel(title).substr(0, 50));
+    panel_->Refresh();
+    modified_ = true;
+  });
+  make("panelProperties", "&Eigenschaften...", "&Properties...", QKeySequence(Qt::CTRL | Qt::Key_F), nullptr, [this] {
+    if (panel_->EditProperties()) modified_ = true;
+  });
 
   // Options
   make("hardware", "Hardware - Übersicht...", "Hardware - Overview...", QKeySequence(Qt::CTRL | Qt::Key_H), nullptr,
@@ -457,10 +497,14 @@ void MainWindow::RefreshStates() {
   for (const char* n : {"new", "open", "examples", "importMacro", "saveAsMacro", "compile", "quit", "text", "grid",
                         "hints", "zoomIn", "zoomOut", "zoomPage", "modeStandard", "modeConnect", "modeZoom"})
     set(n, editing);
-  // Waiting for the print preview, the components list, the front panel
-  // window and the hardware overview.
-  for (const char* n : {"print", "componentsList", "showPanel", "addPanel", "panelTitle", "panelProperties", "hardware"})
-    set(n, false);
+  // Waiting for the print preview, the components list and the hardware
+  // overview.
+  for (const char* n : {"print", "componentsList", "hardware"}) set(n, false);
+  const bool mainPage = panel_ && project_->Panel.ShownPage == &project_->Panel.MainPage;
+  set("showPanel", panel_ != nullptr);
+  set("panelTitle", editing && panel_);
+  set("addPanel", editing && mainPage);
+  set("panelProperties", editing && mainPage);
   set("closeMacro", CurrentTab() > 0);
   set("next", TabCount() > 1);
   for (QAction* a : historyActs_) a->setEnabled(editing);
@@ -555,7 +599,13 @@ void MainWindow::InstallProject(std::unique_ptr<Project> project) {
   // Back to the root before the circuits go.
   while (TabCount() > 1) RemoveTab(TabCount() - 1);
   sheet_->SetSheet(nullptr);
+  const bool panelShown = panel_ && panel_->isVisible();
+  const QRect panelGeometry = panel_ ? panel_->geometry() : QRect();
+  panel_.reset();  // it shows the old project's panel
   project_ = std::move(project);
+  CreatePanelWindow();
+  if (panelGeometry.isValid()) panel_->setGeometry(panelGeometry);
+  if (panelShown) panel_->show();
   windows_.assign(1, &project_->Root);
   project_->Root.SetVisible(true);
   project_->Root.ShowGrid = Command("grid")->isChecked();
@@ -593,6 +643,7 @@ bool MainWindow::OpenProject(const QString& path) {
       sheet_->Editor().CentreOn(Point{(b->Left + b->Right) / 2, (b->Top + b->Bottom) / 2});
   }
   fileName_ = QFileInfo(path).absoluteFilePath();
+  panel_->ProjectPath = fileName_.toStdString();
   RememberInHistory(fileName_);
   RefreshTitle();
   RefreshStates();
@@ -661,7 +712,8 @@ void MainWindow::SelectTab(int index) {
   TPlatine* circuit = windows_[index];
   circuit->SetVisible(true);
   sheet_->SetSheet(circuit);
-  // The front panel's current page follows here once the window exists.
+  // The front panel shows the macro's page (the main page for the root).
+  if (panel_) panel_->FocusPage(circuit->OwnerMacro ? static_cast<TDesign*>(circuit->OwnerMacro->Page.get()) : nullptr);
   if (tabs_->currentIndex() != index) tabs_->setCurrentIndex(index);
   sheet_->viewport()->update();
   RefreshStates();
@@ -886,9 +938,12 @@ bool MainWindow::Start(const StartOptions& options) {
     if (const std::string ini = FindNoCase(program, "HARDWARE.INI"); !ini.empty())
       hw::LoadHardwareIni(project_->Root, ini);
     if (QFileInfo::exists(QStringLiteral("ICON.ICO"))) setWindowIcon(QIcon(QStringLiteral("ICON.ICO")));
-    const QString title = QString::fromUtf8(project_->Panel.Title());
+    const QString title = FromModel(project_->Panel.Title());
     setWindowTitle(title.isEmpty() ? QFileInfo(QCoreApplication::applicationFilePath()).fileName() : title);
-    show();
+    // Only the front panel is seen; the main window stays hidden.
+    panel_->ProjectPath = comp;
+    panel_->Refresh();
+    ShowPanel();
     StartRun();
   } else {
     if (options.Splash && !automated) {
@@ -901,6 +956,7 @@ bool MainWindow::Start(const StartOptions& options) {
     }
     Command("compile")->setVisible(true);
     show();
+    ShowPanel();
     if (!options.PathParts.isEmpty()) {
       // Parameters joined by blanks are one path (a path with spaces arrives
       // in pieces).
@@ -927,16 +983,14 @@ bool MainWindow::Start(const StartOptions& options) {
 }
 
 void MainWindow::BuildRuntimeView() {
-  // Until the front panel window exists, a compiled program shows this
-  // small window: the project's title, the step rate and a note.
+  // A compiled program shows its front panel; this window stays hidden. It
+  // is kept small and plain in case a window manager shows it anyway.
   menuBar()->hide();
   for (QToolBar* t : findChildren<QToolBar*>()) t->hide();
   auto* page = new QWidget(this);
   auto* layout = new QVBoxLayout(page);
-  runtimeNote_ = new QLabel(T("Die Schaltung läuft. Die Frontplatte wird hier angezeigt, sobald es das "
-                              "Frontplattenfenster gibt.\nESC hält die Simulation an; Schliessen beendet das Programm.",
-                              "The circuit is running. The front panel will show here once the front panel window "
-                              "exists.\nESC stops the simulation; Close ends the program."),
+  runtimeNote_ = new QLabel(T("Die Schaltung läuft.\nESC hält die Simulation an; Schliessen beendet das Programm.",
+                              "The circuit is running.\nESC stops the simulation; Close ends the program."),
                             page);
   runtimeNote_->setWordWrap(true);
   runtimeNote_->setObjectName(QStringLiteral("runtimeNote"));
@@ -985,6 +1039,9 @@ void MainWindow::StartRun() {
   if (!started) return;
   stoppedOnce_ = true;
   if (project_->Root.ShowLineStateOption) project_->Root.ShowLineStates(true);
+  PanelRunStarted(*project_);
+  panel_->SetRunMode(true);
+  panel_->show();
   sliceSteps_ = 17;
   lastSteps_ = 0;
   SetRunMode(true);
@@ -1037,9 +1094,12 @@ void MainWindow::StopRun() {
     return;
   }
   runner_.reset();
+  PanelRunStopped(*project_);
+  panel_->SetRunMode(false);
   SetRunMode(false);
   status_->setText(QStringLiteral("Telvarin"));
   RefreshModeButtons();
+  panel_->raise();
 }
 
 void MainWindow::FinishAutomatedRun() {
@@ -1083,7 +1143,10 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     e->ignore();
     return;
   }
-  if (IsRunning()) {
+  if (IsRunning() && runtime_) {
+    // The run loop is not nested: after StopRun no step is pending.
+    StopRun();
+  } else if (IsRunning()) {
     // Stop first; close once the stop has gone through.
     StopRun();
     closePending_ = true;
@@ -1095,6 +1158,11 @@ void MainWindow::closeEvent(QCloseEvent* e) {
   if (runtime_) {
     RuntimeWriteBack();
   } else if (!automated) {
+    settings_.FrontPanel.Maximized = panel_->isMaximized();
+    if (!panel_->isMaximized()) {
+      const QRect g = panel_->geometry();
+      settings_.FrontPanel = WindowPlacement{false, g.x(), g.y(), g.width(), g.height()};
+    }
     settings_.Grid = Command("grid")->isChecked();
     settings_.Hints = Command("hints")->isChecked();
     settings_.MainWindow.Maximized = isMaximized();
@@ -1109,6 +1177,9 @@ void MainWindow::closeEvent(QCloseEvent* e) {
   }
   if (help_) help_->close();
   e->accept();
+  panel_->hide();
+  // The runtime's only visible window is the front panel.
+  if (runtime_) QCoreApplication::quit();
 }
 
 }  // namespace telvarin

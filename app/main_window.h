@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/model/settings.h"
-#include "core/project_file.h"
+#include "project/project_file.h"
 #include "core/runner.h"
 #include "core/schaltung.h"
 
@@ -28,6 +28,7 @@ namespace telvarin {
 class SheetView;
 class PaletteView;
 class HelpViewer;
+class FrontPanelWindow;
 class TMakro;
 
 // What the circuits ask of the window: repaints of objects, and news of
@@ -103,6 +104,8 @@ class MainWindow : public QMainWindow {
   void RefreshStates();
 
   HelpViewer* Help();
+  // The front panel window of the current project.
+  FrontPanelWindow* Panel() const { return panel_.get(); }
   // Answers for the close query instead of asking (tests); none: ask.
   std::function<int()> CloseQueryAnswer;
   // Messages shown instead of being put in a box (tests): title, text.
@@ -144,6 +147,8 @@ class MainWindow : public QMainWindow {
   void MacroRemoved(TIOBauteil* object);
   void RemoveTab(int index);
   void RuntimeWriteBack();
+  void CreatePanelWindow();
+  void ShowPanel();
   void FinishAutomatedRun();
   TBauteil* SingleSelected(bool pinnedOnly) const;
 
@@ -159,6 +164,7 @@ class MainWindow : public QMainWindow {
   QLabel* status_ = nullptr;
   QLabel* runtimeNote_ = nullptr;
   QPointer<HelpViewer> help_;
+  std::unique_ptr<FrontPanelWindow> panel_;
   std::vector<TPlatine*> windows_;
   std::vector<uint8_t> clipboard_;
   QString fileName_;

@@ -2,7 +2,7 @@
 // one class, inputs open, per component and step.
 #include <benchmark/benchmark.h>
 
-#include "core/project_file.h"
+#include "project/project_file.h"
 #include "tools/circuit_gen.h"
 
 using namespace telvarin;

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "components/counters.h"
-#include "core/project_file.h"
+#include "project/project_file.h"
 #include "tools/circuit_gen.h"
 
 using namespace telvarin;

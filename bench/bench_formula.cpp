@@ -7,7 +7,7 @@
 #include "components/analog.h"
 #include "components/formel_berechnung.h"
 #include "components/formula.h"
-#include "core/project_file.h"
+#include "project/project_file.h"
 #include "tools/circuit_gen.h"
 
 using namespace telvarin;

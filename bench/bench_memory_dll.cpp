@@ -7,7 +7,7 @@
 #include <array>
 
 #include "components/bt_dll.h"
-#include "core/project_file.h"
+#include "project/project_file.h"
 #include "tools/circuit_gen.h"
 
 using namespace telvarin;

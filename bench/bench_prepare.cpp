@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "core/project_file.h"
+#include "project/project_file.h"
 #include "tools/circuit_gen.h"
 
 using namespace telvarin;

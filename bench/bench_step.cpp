@@ -1,7 +1,7 @@
 // Step rate of generated gate circuits: the figure of merit.
 #include <benchmark/benchmark.h>
 
-#include "core/project_file.h"
+#include "project/project_file.h"
 #include "core/runner.h"
 #include "tools/circuit_gen.h"
 

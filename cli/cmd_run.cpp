@@ -33,6 +33,7 @@ struct RunOptions {
   std::vector<std::string> Expect;
   bool Quiet = false;
   std::vector<std::string> Ports;
+  std::vector<std::string> Sets;
 };
 
 // Set by SIGINT or SIGTERM; the run ends after the whole step in progress.
@@ -111,8 +112,11 @@ int Run(const RunOptions& o) {
     e.Message = o.Project + ": " + e.Message;
     throw;
   }
-  // Traces without probes trace every output.
-  const std::vector<Probe> traced = printed.empty() ? AllProbes(root) : printed;
+  // Traces without probes trace every output; display probes are printed only.
+  std::vector<Probe> traced;
+  for (const Probe& p : printed)
+    if (!p.Display) traced.push_back(p);
+  if (printed.empty()) traced = AllProbes(root);
 
   std::unique_ptr<OutputFile> traceOut, vcdOut;
   std::vector<const OutputFile*> outputs;
@@ -133,6 +137,17 @@ int Run(const RunOptions& o) {
   using clock = std::chrono::steady_clock;
   const auto t0 = clock::now();
   runner.Start();
+  PanelRunStarted(*project);
+  // Values set on the command line take effect as if the user had operated
+  // the elements after the start restored their initial states.
+  try {
+    for (const std::string& a : o.Sets) SetPanelValue(root, a);
+  } catch (CliError& e) {
+    runner.Stop();
+    PanelRunStopped(*project);
+    e.Message = o.Project + ": " + e.Message;
+    throw;
+  }
   const bool timed = HasTimedObjects(root);
   const auto steps = static_cast<uint64_t>(o.Steps);
   const auto every = static_cast<uint64_t>(o.TraceEvery);
@@ -159,15 +174,16 @@ int Run(const RunOptions& o) {
 
   // The values of the last step: stopping resets components, and many
   // (counters, registers) clear their outputs then.
-  for (const Probe& p : printed) std::printf("%s %s\n", p.Ref.c_str(), FormatValue(p.Cell()).c_str());
+  for (const Probe& p : printed) std::printf("%s %s\n", p.Ref.c_str(), ProbeText(p).c_str());
   std::vector<std::string> mismatches;
   if (!stopSignal)
     for (const Expectation& e : expectations)
-      if (FormatValue(e.Output.Cell()) != FormatValue(e.Expected))
-        mismatches.push_back(e.Output.Ref + " is " + FormatValue(e.Output.Cell()) + ", expected " + e.Text);
+      if (ProbeText(e.Output) != FormatValue(e.Expected))
+        mismatches.push_back(e.Output.Ref + " is " + ProbeText(e.Output) + ", expected " + e.Text);
   const uint64_t ticks = runner.TicksSinceStart();
   const bool stoppedByCircuit = !runner.IsRunning() && done < steps && !stopSignal;
   runner.Stop();
+  PanelRunStopped(*project);
   if (traceOut) traceOut->Commit();
   if (vcdOut) vcdOut->Commit();
 
@@ -207,6 +223,12 @@ void AddRunCommand(CLI::App& app, Action& action) {
       ->type_name("REF")
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  sub->add_option("--set", o->Sets,
+                  "operate front-panel element REF before the first step: a switch 0/1, a potentiometer, slider, "
+                  "numeric or hex input a number, a selection list an index; repeatable")
+      ->type_name("REF=VALUE")
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   sub->add_flag("--probe-all", o->ProbeAll, "print every output of every component");
   sub->add_option("--trace", o->Trace, "write one CSV row per step (- for standard output)")->type_name("FILE.csv");
   sub->add_option("--vcd", o->Vcd, "write a Value Change Dump (- for standard output)")->type_name("FILE.vcd");
@@ -227,6 +249,7 @@ void AddRunCommand(CLI::App& app, Action& action) {
       "designator, DESIGNATOR@CLASS picks one (G1@TBTTaktgeber, G1@TBTTaktgeber.1); --probe-all prints that\n"
       "form for shared designators. A REF with * ? or [ is a pattern over what --probe-all prints\n"
       "('ZDEK1.*'). Values print with up to 10 significant digits; --expect compares in the same form.\n"
+      "A display component's designator (LED1, ND1) prints what its front-panel element shows.\n"
       "Traces without --probe trace every output. Ctrl-C or SIGTERM stops at a whole step, finishes the\n"
       "traces, prints the probes and exits with 130 or 143.");
   sub->callback([o, &action] { action = [o] { return Run(*o); }; });

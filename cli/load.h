@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "core/project_file.h"
+#include "project/project_file.h"
 
 namespace telvarin::cli {
 

@@ -13,7 +13,7 @@
 #include "cli/errors.h"
 #include "cli/output_file.h"
 #include "core/folders.h"
-#include "core/project_file.h"
+#include "project/project_file.h"
 
 #ifndef TELVARIN_VERSION
 #define TELVARIN_VERSION "unknown"

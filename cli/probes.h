@@ -8,12 +8,18 @@
 
 #include "core/schaltung.h"
 
+namespace telvarin {
+class TBTFront;
+}
+
 namespace telvarin::cli {
 
 struct Probe {
   std::string Ref;
   TIOBauteil* Component = nullptr;
   int32_t Output = 0;
+  // A display component (no outputs): what its element shows is printed.
+  TBTFront* Display = nullptr;
   Value Cell() const { return Component->OutputValue(Output); }
   bool IsLogic() const { return !Component->OutputIsAnalog(Output); }
 };
@@ -34,6 +40,19 @@ std::vector<Named> NamedComponents(TPlatine& root);
 // or more than one component, or a pattern that matches nothing, is a
 // CliError listing what the circuit has.
 std::vector<Probe> ResolveProbes(TPlatine& root, const std::string& ref);
+
+// The component a reference names (no patterns); output is the ".N" suffix
+// or -1 without one. Unknown or shared references are CliErrors.
+TIOBauteil* ResolveComponent(TPlatine& root, const std::string& ref, int32_t* output);
+
+// What a probe prints: the value with up to 10 significant digits, or what
+// a display's element shows.
+std::string ProbeText(const Probe& p);
+
+// Operates an element as the user would: "REF=VALUE". A CliError names
+// the reason when REF is unknown, not an operating element, or the value
+// is one the element cannot take.
+void SetPanelValue(TPlatine& root, const std::string& assignment);
 
 // Every output of every component with a designator, as probes.
 std::vector<Probe> AllProbes(TPlatine& root);

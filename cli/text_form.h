@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/project_file.h"
+#include "project/project_file.h"
 
 namespace telvarin::cli {
 

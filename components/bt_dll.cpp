@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "core/encoding.h"
 #include "core/extended.h"
 #include "core/folders.h"
 #include "core/language.h"
@@ -45,6 +46,18 @@ void UserLibrary::Free() {
 
 std::string DllDialog::PathText() const {
   return Path.empty() ? Tr("Keine DLL-Datei geladen.", "No DLL file loaded.") : Path;
+}
+
+void DllDialog::Describe(DialogForm& form) {
+  form.Caption = {"DLL-Import", "DLL import"};
+  const Text2 file = FileGroup();
+  if (Path.empty()) {
+    form.Note(file, {"Keine DLL-Datei geladen.", "No DLL file loaded."});
+  } else {
+    pathText_ = Cp1252ToUtf8(Path);
+    form.Note(file, pathText_.c_str());
+  }
+  for (const std::string& name : Imported) form.Note(ImportedGroup(), name.c_str());
 }
 
 void DllDialog::Refresh() {

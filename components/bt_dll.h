@@ -59,6 +59,14 @@ class DllDialog : public DialogModel {
  public:
   std::string_view DialogClass() const override { return "TDLLDlg"; }
   int HelpTopic() const override { return 18515; }
+  // The path and the exports found, as read-only notes.
+  void Describe(DialogForm& form) override;
+  static Text2 FileGroup() { return {"DLL-Datei", "DLL file"}; }
+  static Text2 ImportedGroup() { return {"Importierte Funktionen", "Imported functions"}; }
+  static Text2 ImportButton() { return {"&DLL importieren...", "&Import DLL..."}; }
+  // User libraries here are shared objects.
+  static Text2 Filter() { return "Dynamic Link Libraries (*.so)|*.so"; }
+  static const char* DefaultSuffix() { return "so"; }
 
   // The path shown, or "Keine DLL-Datei geladen." without one.
   std::string PathText() const;
@@ -77,6 +85,7 @@ class DllDialog : public DialogModel {
 
  private:
   UserLibrary library_;
+  std::string pathText_;  // the described note, as UTF-8
 };
 
 class TBTDLL : public TGrundBT {

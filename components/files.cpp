@@ -59,6 +59,34 @@ std::string RecorderDialog::Refusal() const {
   return {};
 }
 
+void OpenFileDialog::Describe(DialogForm& form) {
+  form.Caption = {"Datei öffnen", "Open file"};
+  form.Edit({}, {"Datei:", "File:"}, Path).Focus = true;
+}
+
+void OutputFileDialog::Describe(DialogForm& form) {
+  form.Caption = {"Ausgabedatei", "Output file"};
+  form.Edit({}, {"Dateiname (im Installationsordner):", "Filename (home directory):"}, Name).Focus = true;
+}
+
+void RecorderDialog::Describe(DialogForm& form) {
+  form.Caption = {"Messwertrecorder", "Data recorder"};
+  form.Edit({}, {"Datei-Präfix:", "File prefix"}, Prefix, kMaxPrefix).Focus = true;
+  form.Spin({}, {"Kanäle:", "Channels"}, Channels, 1, TBTMesswertRecorder::kMaxChannels);
+  form.Check({}, {"&Datei überschreiben", "&Owerwite file"}, Overwrite);
+  form.Check({}, {"Zeit mit aufnehmen", "Record system &time"}, RecordTime);
+  form.Check({}, {"Datum mit aufnehmen", "Record system &date"}, RecordDate);
+}
+
+void SamplerDialog::Describe(DialogForm& form) {
+  form.Caption = "Sampler";
+  form.Spin({}, {"Kanäle:", "Channels"}, Channels, 1, TBTSampler::kMaxChannels);
+  form.Spin({}, "Samplerate:", Interval, 1, 1000, "[ms]");
+  form.Check({}, {"Aufzeichnung speichern in Datei:", "Save recording to file:"}, Save);
+  form.Edit({}, {}, SavePath);
+  form.Check({}, {"Wiedergabeschleife", "Loop playback"}, Loop);
+}
+
 // ---- byte reader ----------------------------------------------------------------------
 
 TBTFileRead::TBTFileRead() {

@@ -20,18 +20,23 @@ namespace telvarin {
 struct OpenFileDialog : DialogModel {  // byte reader
   std::string_view DialogClass() const override { return "TOpenfileDlg"; }
   int HelpTopic() const override { return 18585; }
+  void Describe(DialogForm& form) override;
+  // The browse button's chooser: existing files, starting in the path's folder.
+  static Text2 Filter() { return {"Alle Dateien|*.*", "All files|*.*"}; }
   std::string Path;
 };
 
 struct OutputFileDialog : DialogModel {  // byte writer
   std::string_view DialogClass() const override { return "TDateiDlg"; }
   int HelpTopic() const override { return 18590; }
+  void Describe(DialogForm& form) override;
   std::string Name;  // OK keeps only the bare file name
 };
 
 struct RecorderDialog : DialogModel {
   std::string_view DialogClass() const override { return "TMesswertRecorderDlg"; }
   int HelpTopic() const override { return 18560; }
+  void Describe(DialogForm& form) override;
   static constexpr size_t kMaxPrefix = 40;
   // "Dateiname: DATEI.LOG", or "Dateiname: DATEIxxx.LOG" without overwrite.
   std::string FileNameLabel() const;
@@ -48,6 +53,10 @@ struct RecorderDialog : DialogModel {
 struct SamplerDialog : DialogModel {
   std::string_view DialogClass() const override { return "TSamplerDlg"; }
   int HelpTopic() const override { return 18575; }
+  void Describe(DialogForm& form) override;
+  // The save file's chooser (asks before overwriting).
+  static Text2 Filter() { return "Samples|*.SMP"; }
+  static const char* DefaultSuffix() { return "SMP"; }
   int32_t Channels = 4;    // 1 .. 16
   int32_t Interval = 1000;  // ms, 1 .. 1000
   bool Save = false;

@@ -135,13 +135,16 @@ void TMemoryBT::EditProperties() {
   dlg.LoadAtStart = LoadAtStart;
   dlg.FileName = FileName;
   dlg.InitView(View);
+  dlg.FillByte = FillByte;
   if (!host->Execute(dlg)) return;
+  dlg.TakeChoices();
   SetAddressBits(dlg.SizeIndex() + kMinAddressBits);
   LoadAtStart = dlg.LoadAtStart;
   FileName = dlg.FileName;
   Content = dlg.Content;
   Content.resize(size_t{1} << AddressBits(), 0);
   View = dlg.View();
+  FillByte = dlg.FillByte;
 }
 
 // ---- read-write memory ------------------------------------------------------------------

@@ -46,6 +46,7 @@ class TMemoryBT : public TCaptionedBT {
   bool LoadAtStart = false;
   std::string FileName;
   MemoryView View = MemoryView::Hex;  // the editor's, kept while the project is open
+  int32_t FillByte = 0;               // likewise
 
  protected:
   // Inputs besides the address: 9 for the read-write memory, 0 for the other.

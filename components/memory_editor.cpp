@@ -36,13 +36,52 @@ int32_t HexEditor::SizeIndex() const {
   return i;
 }
 
+void HexEditor::Describe(DialogForm& form) {
+  form.Caption = {"Speicher RAM/ROM", "Memory RAM/ROM"};
+  std::vector<Text2> sizes;
+  for (int32_t i = 0; i < kSizeChoices; ++i) sizes.emplace_back(SizeChoiceText(i));
+  form.Combo({}, {"Speichergrösse [Byte] :", "Memory size [bytes] :"}, SizeChoice, std::move(sizes));
+  form.Radio({"Darstellung", "Display"}, ViewChoice, {{"&Hex", "Hex"}, {"&Binär", "Binary"}, {"&Dezimal", "Decimal"}});
+  form.Spin({}, {"Füllbyte (dez):", "Fill byte [Dec]"}, FillByte, 0, 255);
+  const Text2 file{"Datei", "File"};
+  form.Check(file, {"Datei bei Si&mulationsbeginn einlesen:", "Load file &on project start"}, LoadAtStart);
+  form.Edit(file, {}, FileName);
+}
+
+void HexEditor::TakeChoices() {
+  if (SizeChoice != SizeIndex()) SetSizeIndex(SizeChoice);
+  SetView(static_cast<MemoryView>(std::clamp(ViewChoice, 0, 2)));
+  FillByte = std::clamp(FillByte, 0, 255);
+}
+
+std::optional<uint32_t> HexEditor::ParseAddress(std::string_view typed) const {
+  while (!typed.empty() && typed.front() == ' ') typed.remove_prefix(1);
+  while (!typed.empty() && typed.back() == ' ') typed.remove_suffix(1);
+  bool hex = view_ != MemoryView::Decimal;
+  if (!typed.empty() && typed.front() == '$') {
+    hex = true;
+    typed.remove_prefix(1);
+  }
+  if (typed.empty() || typed.size() > 6) return std::nullopt;
+  uint32_t v = 0;
+  for (char ch : typed) {
+    const int d = hex ? HexDigit(Upper(ch)) : (ch >= '0' && ch <= '9' ? ch - '0' : -1);
+    if (d < 0) return std::nullopt;
+    v = v * (hex ? 16 : 10) + static_cast<uint32_t>(d);
+  }
+  if (v > 0xFFFF) return std::nullopt;
+  return v;
+}
+
 void HexEditor::SetSizeIndex(int32_t i) {
-  Content.resize(size_t{256} << std::clamp(i, 0, kSizeChoices - 1), 0);
+  SizeChoice = std::clamp(i, 0, kSizeChoices - 1);
+  Content.resize(size_t{256} << SizeChoice, 0);
   if (TopAddress >= Content.size()) TopAddress = 0;
 }
 
 void HexEditor::SetView(MemoryView v) {
   view_ = v;
+  ViewChoice = static_cast<int32_t>(v);
   GotoAddress(TopAddress);
 }
 

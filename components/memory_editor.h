@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,16 @@ class HexEditor : public DialogModel {
   explicit HexEditor(int helpTopic = 18385) : help_(helpTopic) {}
   std::string_view DialogClass() const override { return "THexEditor"; }
   int HelpTopic() const override { return help_; }
+  // The texts and the fields the window binds: size, display, fill byte,
+  // load-at-start flag and file name.
+  void Describe(DialogForm& form) override;
+
+  // Choices of the form; SetSizeIndex and SetView keep them in step, and
+  // TakeChoices makes what a form chose the editor's size and view.
+  int32_t SizeChoice = 0;
+  int32_t ViewChoice = 0;
+  int32_t FillByte = 0;  // 0 .. 255
+  void TakeChoices();
 
   std::vector<uint8_t> Content;
   bool LoadAtStart = false;
@@ -75,6 +86,16 @@ class HexEditor : public DialogModel {
   bool Save(const std::string& path) const { return SaveMemoryText(path, Content); }
 
   static std::string Caption();
+  static Text2 LoadButton() { return {"&Laden...", "&Load..."}; }
+  static Text2 SaveButton() { return {"&Speichern...", "&Save..."}; }
+  static Text2 FillButton() { return {"&Füllen... ", "&Fill..."}; }
+  static Text2 FileFilter() { return {"Alle Dateien|*.*", "All files|*.*"}; }
+  static Text2 GotoLabel() { return {"Gehe zu &Adresse:", "Go to &address:"}; }
+  static Text2 SaveFailed() { return {"Die Datei konnte nicht geschrieben werden.", "The file could not be written."}; }
+  // An address typed into the go-to field: "$" and hexadecimal digits, or
+  // digits in the view's own base (decimal in the decimal view, else
+  // hexadecimal). Nothing for anything else or an address beyond 64 KiB.
+  std::optional<uint32_t> ParseAddress(std::string_view typed) const;
 
  private:
   uint32_t CellAddress(int32_t row, int32_t col) const;
@@ -83,7 +104,11 @@ class HexEditor : public DialogModel {
 
  public:
   // Set by the component before the dialog opens.
-  void InitView(MemoryView v) { view_ = v; }
+  void InitView(MemoryView v) {
+    view_ = v;
+    ViewChoice = static_cast<int32_t>(v);
+    SizeChoice = SizeIndex();
+  }
 };
 
 }  // namespace telvarin

@@ -89,6 +89,26 @@ void ExeDialog::Browse(const std::string& path) {
   CommandLine = path.find(' ') == std::string::npos ? path : "\"" + path + "\"";
 }
 
+void ExeDialog::Describe(DialogForm& form) {
+  form.Caption = {"Ausführen", "Execute file"};
+  form.Edit({}, {"Befehlszeile:", "Enter the file to be opened or executed..."}, CommandLine).Focus = true;
+}
+
+void SoundFileDialog::Describe(DialogForm& form) {
+  form.Caption = {"Soundmodul", "Sound module"};
+  form.Edit({}, {"Datei:", "File:"}, Path, TBTSound::kMaxPath);
+}
+
+void SendMessageDialog::Describe(DialogForm& form) {
+  form.Caption = "Klangora 2.0 - message";
+  form.Spin({"Funktion (wParam)", "Function (wParam)"}, {}, Function, 0, 100);
+}
+
+void PageNumberDialog::Describe(DialogForm& form) {
+  form.Caption = "FPA";
+  form.Spin({"Frontplatte aktivieren", "Activate front panel"}, "#", Page, 1, TBTFPActivate::kMaxPage);
+}
+
 std::string SoundFileDialog::Filter() const {
   return Tr("Audiodateien (*.WAV)|*.WAV", "Wave files (*.WAV)|*.WAV");
 }

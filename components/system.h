@@ -115,6 +115,10 @@ std::vector<std::string> SplitArguments(const std::string& parameters);
 struct ExeDialog : DialogModel {
   std::string_view DialogClass() const override { return "TEXEDlg"; }
   int HelpTopic() const override { return 18555; }
+  void Describe(DialogForm& form) override;
+  static Text2 BrowseButton() { return {"&Durchsuchen...", "&Browse..."}; }
+  // Programs here carry no extension: the chooser offers every file.
+  static Text2 Filter() { return {"Alle Dateien|*.*", "All files|*.*"}; }
   // The browse button: the chosen path, quoted when it holds a blank.
   void Browse(const std::string& path);
   std::string CommandLine;
@@ -125,19 +129,25 @@ struct ExeDialog : DialogModel {
 struct SoundFileDialog : DialogModel {
   std::string_view DialogClass() const override { return "TOpenDialog"; }
   int HelpTopic() const override { return 18550; }
+  // The chooser's title and the path it starts from; the desktop shows a
+  // file chooser, not this form.
+  void Describe(DialogForm& form) override;
   std::string Filter() const;
+  static const char* DefaultSuffix() { return "WAV"; }
   std::string Path;
 };
 
 struct SendMessageDialog : DialogModel {
   std::string_view DialogClass() const override { return "TSendMessageDlg"; }
   int HelpTopic() const override { return 18565; }
+  void Describe(DialogForm& form) override;
   int32_t Function = 33;  // spin field 0 .. 100
 };
 
 struct PageNumberDialog : DialogModel {
   std::string_view DialogClass() const override { return "TNummer_Dlg"; }
   int HelpTopic() const override { return 18580; }
+  void Describe(DialogForm& form) override;
   int32_t Page = 1;  // spin field 1 .. 50
 };
 

@@ -12,7 +12,8 @@
 #include "core/bt_makro.h"
 #include "core/bt_pin.h"
 #include "core/language.h"
-#include "core/project_file.h"
+#include "core/file_format.h"
+#include "core/schaltung.h"
 #include "core/registry.h"
 
 namespace telvarin {

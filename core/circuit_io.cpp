@@ -35,7 +35,7 @@ std::string WarningName(const TPlatine& sheet, const TBauteil& o) {
 
 }  // namespace
 
-void CircuitHost::ReadElementPart(TIOBauteil& object, TReader& r, int version) {
+void CircuitHost::ReadElementPart(TIOBauteil& object, TReader& r, int version, MacroPage* page) {
   // Without a front panel no element exists; the Boolean is read past.
   (void)r.ReadBoolean();
 }

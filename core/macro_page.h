@@ -10,9 +10,30 @@
 
 namespace telvarin {
 
-class MacroPage {
+// What every front-panel item has in common and the circuit stream reads
+// and writes of a macro's page: stacking position, transparency, bounds on
+// its page, page number and name. A virtual base, so that a page that is
+// also an element (the front panel's TDesign) holds these once.
+struct PanelItem {
+  virtual ~PanelItem() = default;
+  int32_t ZOrderNo = 0;
+  bool BisteTransparent = false;
+  int32_t Left = 0;
+  int32_t Top = 0;
+  int32_t Width = 0;
+  int32_t Height = 0;
+  int32_t FrontplattenNR = 0;
+  std::string ElementName;  // "LED5"; for a macro page "Makro 3: NAME"
+};
+
+class MacroPage : public virtual PanelItem {
  public:
-  virtual ~MacroPage() = default;
+  MacroPage() {
+    Left = 6;
+    Top = 6;
+    Width = 60;
+    Height = 90;
+  }
 
   // The page's data after the inner circuit: its decoration list.
   virtual void ReadPageData(TReader& r, int version);
@@ -21,15 +42,7 @@ class MacroPage {
   // Sizes the page to its elements' bounding rectangle plus 12.
   virtual void FitToElements() {}
 
-  int32_t ZOrderNo = 0;
-  bool BisteTransparent = false;
-  int32_t Left = 6;
-  int32_t Top = 6;
-  int32_t Width = 60;
-  int32_t Height = 90;
-  int32_t FrontplattenNR = 0;
   bool IsVisible = true;
-  std::string ElementName;  // "Makro 3: NAME"
 };
 
 }  // namespace telvarin

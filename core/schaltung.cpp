@@ -27,6 +27,8 @@ int TPlatine::Depth() const {
   return d;
 }
 
+MacroPage* TPlatine::PanelPage() const { return OwnerMacro ? OwnerMacro->Page.get() : nullptr; }
+
 void TPlatine::SetVisible(bool on) {
   if (on)
     Root->displayed_ = this;
@@ -109,12 +111,13 @@ void TPlatine::Place(std::unique_ptr<TBauteil> object, int32_t number, TReader* 
     h = std::max(h, number);
     if (r && !forLibrary) {
       try {
-        host_->ReadElementPart(pinned, *r, version);
+        host_->ReadElementPart(pinned, *r, version, PanelPage());
       } catch (...) {
         RemovePinStubs(pinned);  // the stubs must not outlive a refused owner
         throw;
       }
     }
+    if (!r && !forLibrary) host_->ElementPartCreated(pinned, PanelPage());
     ConnectEvents(pinned);
     if (pinned.IsMacro) host_->MacroPlaced(static_cast<TMakro&>(pinned));
   }

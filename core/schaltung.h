@@ -42,9 +42,13 @@ class CircuitHost {
   // (its front-panel element's caption) follows.
   virtual void NumberChanged(TIOBauteil& object) {}
   // The element part after a pinned object's record; by default a component
-  // without an element: one Boolean.
-  virtual void ReadElementPart(TIOBauteil& object, TReader& r, int version);
+  // without an element: one Boolean. page: the front-panel page of the
+  // sheet the object is read into (its macro's page; none for the root).
+  virtual void ReadElementPart(TIOBauteil& object, TReader& r, int version, MacroPage* page);
   virtual void WriteElementPart(const TIOBauteil& object, TWriter& w);
+  // A pinned object was added to a sheet without a stream (placed from the
+  // palette or by code): its element, if it has one, is made on the page.
+  virtual void ElementPartCreated(TIOBauteil& object, MacroPage* page) {}
   // A macro's body: its page's place, the inner circuit, the page's data.
   // Reading builds the inner circuit and the page.
   virtual void ReadMacroBody(TMakro& macro, TPlatine& parent, TReader& r, int version, bool fromFile);
@@ -146,6 +150,9 @@ class TPlatine {
 
   // How deep this sheet sits below the root (0 for the root).
   int Depth() const;
+  // The front-panel page of this sheet: its macro's page; none for the root
+  // (whose page is the front panel's main page).
+  MacroPage* PanelPage() const;
 
  private:
   friend class NetBuilder;

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "core/project_file.h"
+#include "project/project_file.h"
 #include "tools/circuit_gen.h"
 #include "tools/examples.h"
 

@@ -14,6 +14,13 @@ std::function<void(int)> g_help;
 QtDialogHost::QtDialogHost(QWidget* parent) : parent_(parent) {
   Register("TLabel_Dlg", MakeLabelView);
   Register("TKorrekturtabelleDlg", MakeCorrectionTableView);
+  Register("THexEditor", MakeMemoryEditorView);
+  Register("TOpenfileDlg", MakeOpenFileView);
+  Register("TEXEDlg", MakeExeView);
+  Register("TSamplerDlg", MakeSamplerView);
+  Register("TMesswertRecorderDlg", MakeRecorderView);
+  Register("TOpenDialog", MakeSoundChooserView);
+  Register("TDLLDlg", MakeDllView);
 }
 
 void QtDialogHost::Register(std::string dialogClass, DialogViewFactory factory) {

@@ -123,6 +123,29 @@ QGridLayout* FormDialog::GroupGrid(const Text2& group) const {
   return nullptr;
 }
 
+QWidget* FormDialog::FieldWidget(const void* bound) const {
+  for (const BoundWidget& b : bound_) {
+    const DialogField& f = *b.Field;
+    if (f.Text == bound || f.Number == bound || f.Flag == bound) return b.Widget;
+  }
+  return nullptr;
+}
+
+void FormDialog::PlaceBeside(QWidget* field, QWidget* w) {
+  for (auto& [title, s] : sections_) {
+    const int index = s.Grid->indexOf(field);
+    if (index < 0) continue;
+    int row = 0, column = 0, rows = 0, columns = 0;
+    s.Grid->getItemPosition(index, &row, &column, &rows, &columns);
+    if (columns < 2) break;  // a unit already stands there
+    s.Grid->removeWidget(field);
+    s.Grid->addWidget(field, row, column, rows, columns - 1);
+    s.Grid->addWidget(w, row, column + columns - 1);
+    return;
+  }
+  body_->addWidget(w);
+}
+
 void FormDialog::AddField(size_t index, const DialogField& f) {
   using K = DialogField::Kind;
   const bool same = index > 0 && SameText(form_.Fields[index - 1].Group, f.Group);

@@ -27,6 +27,11 @@ class FormDialog : public DialogView {
   QVBoxLayout* Body() const { return body_; }
   // The grid of a group box (label, field and unit columns), or null.
   QGridLayout* GroupGrid(const Text2& group) const;
+  // The widget of the field bound to this model value, or null.
+  QWidget* FieldWidget(const void* bound) const;
+  // Puts w at the right end of the field's row; the field gives up the
+  // column.
+  void PlaceBeside(QWidget* field, QWidget* w);
 
  private:
   struct Section {

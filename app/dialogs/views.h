@@ -12,5 +12,17 @@ namespace telvarin {
 std::unique_ptr<DialogView> MakeLabelView(DialogModel& model, QWidget* parent);
 // TKorrekturtabelleDlg: the table of points with its edit fields and buttons.
 std::unique_ptr<DialogView> MakeCorrectionTableView(DialogModel& model, QWidget* parent);
+// THexEditor: the memory editor window (app/memory_editor_window.h).
+std::unique_ptr<DialogView> MakeMemoryEditorView(DialogModel& model, QWidget* parent);
+// TOpenfileDlg, TEXEDlg, TSamplerDlg: the form with a file chooser beside
+// the path; TMesswertRecorderDlg: the form with the file name and the prefix
+// check; TOpenDialog: the sound module's bare chooser; TDLLDlg: the user
+// library's path, exports and import button.
+std::unique_ptr<DialogView> MakeOpenFileView(DialogModel& model, QWidget* parent);
+std::unique_ptr<DialogView> MakeExeView(DialogModel& model, QWidget* parent);
+std::unique_ptr<DialogView> MakeSamplerView(DialogModel& model, QWidget* parent);
+std::unique_ptr<DialogView> MakeRecorderView(DialogModel& model, QWidget* parent);
+std::unique_ptr<DialogView> MakeSoundChooserView(DialogModel& model, QWidget* parent);
+std::unique_ptr<DialogView> MakeDllView(DialogModel& model, QWidget* parent);
 
 }  // namespace telvarin

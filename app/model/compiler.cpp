@@ -18,7 +18,7 @@
 #include "core/bt_makro.h"
 #include "core/folders.h"
 #include "core/language.h"
-#include "core/project_file.h"
+#include "project/project_file.h"
 #include "hardware/hardware_ini.h"
 
 namespace telvarin {

@@ -13,7 +13,7 @@
 #include <QTimer>
 
 #include "app/compile_dialog.h"
-#include "core/project_file.h"
+#include "project/project_file.h"
 #include "tests/support/temp_folder.h"
 #include "tools/circuit_gen.h"
 

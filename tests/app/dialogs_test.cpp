@@ -24,11 +24,15 @@
 
 #include "app/dialogs/dialog_host.h"
 #include "components/analog.h"
+#include "components/bt_dll.h"
 #include "components/clocks.h"
 #include "components/flipflops.h"
 #include "components/formula.h"
+#include "components/files.h"
 #include "components/gates.h"
+#include "components/memory.h"
 #include "components/mux_arith.h"
+#include "components/system.h"
 #include "components/timed_analog.h"
 #include "core/bt_makro.h"
 #include "core/bt_pin.h"
@@ -36,29 +40,10 @@
 #include "core/registry.h"
 #include "core/stream.h"
 #include "core/text.h"
+#include "tests/support/modal_dialogs.h"
 
 namespace telvarin {
 namespace {
-
-// Runs act on the next modal dialog other than outer once it is shown. A
-// dialog that act leaves open is closed with Cancel and counts as a fault.
-void OnNextModal(std::function<void(QDialog&)> act, QWidget* outer = nullptr, int tries = 200) {
-  QTimer::singleShot(0, [act, outer, tries] {
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!dialog || dialog == outer) {
-      if (tries > 0)
-        OnNextModal(act, outer, tries - 1);
-      else
-        ADD_FAILURE() << "no dialog opened";
-      return;
-    }
-    act(*dialog);
-    if (dialog->isVisible()) {
-      ADD_FAILURE() << "the dialog was left open";
-      dialog->reject();
-    }
-  });
-}
 
 // One user action on a named widget: a spin box or list takes the number,
 // an edit field the typed text, a radio button or push button a click.
@@ -193,6 +178,43 @@ const std::vector<DialogCase>& Cases() {
        [](TBauteil& o) { EXPECT_EQ(As<TBTPin>(o).PinName.str(), "Zulau"); }},
       {"TText", "Beschriftung", 9000, {{"field0", "Temperatur in \u00B0C"}},
        [](TBauteil& o) { EXPECT_EQ(As<TText>(o).Text.str(), "Temperatur in \xB0" "C"); }},
+      {"TBTRAM", "Speicher RAM/ROM", 0,
+       {{"size", "2"}, {"view2", ""}, {"fillByte", "9"}, {"loadAtStart", ""}, {"fileName", "ram.txt"}},
+       [](TBauteil& o) {
+         auto& ram = As<TBTRAM>(o);
+         EXPECT_EQ(ram.InputCount, 10 + 9);
+         EXPECT_EQ(ram.Content.size(), 1024u);
+         EXPECT_EQ(ram.View, MemoryView::Decimal);
+         EXPECT_EQ(ram.FillByte, 9);
+         EXPECT_TRUE(ram.LoadAtStart);
+         EXPECT_EQ(ram.FileName, "ram.txt");
+       }},
+      {"TBTDLL", "DLL-Import", 0, {}, [](TBauteil& o) { EXPECT_EQ(As<TBTDLL>(o).InputCount, 0); }},
+      {"TBTEXE", "Ausführen", 0, {{"field0", "\"/opt/a b/run\" -x"}},
+       [](TBauteil& o) { EXPECT_EQ(As<TBTEXE>(o).CommandLineText, "\"/opt/a b/run\" -x"); }},
+      {"TBtSendMessage", "Klangora 2.0 - message", 0, {{"field0", "100"}},
+       [](TBauteil& o) { EXPECT_EQ(As<TBtSendMessage>(o).Function, 100); }},
+      {"TBTFPActivate", "FPA", 0, {{"field0", "50"}}, [](TBauteil& o) { EXPECT_EQ(As<TBTFPActivate>(o).Page, 50); }},
+      {"TBTFileRead", "Datei öffnen", 0, {{"field0", "/daten/maerz.bin"}},
+       [](TBauteil& o) { EXPECT_EQ(As<TBTFileRead>(o).Path, "/daten/maerz.bin"); }},
+      {"TBTFileWrite", "Ausgabedatei", 0, {{"field0", "/daten/out.bin"}},
+       [](TBauteil& o) { EXPECT_EQ(As<TBTFileWrite>(o).Name, "out.bin"); }},
+      {"TBTMesswertRecorder", "Messwertrecorder", 0, {{"field0", "kessel"}, {"field1", "3"}, {"field2", ""}},
+       [](TBauteil& o) {
+         auto& r = As<TBTMesswertRecorder>(o);
+         EXPECT_EQ(r.FilePrefix, "KESSEL");
+         EXPECT_EQ(r.Channels, 3);
+         EXPECT_EQ(r.InputCount, 5);
+         EXPECT_FALSE(r.Overwrite);
+       }},
+      {"TBTSampler", "Sampler", 0, {{"field0", "2"}, {"field1", "250"}, {"field4", ""}},
+       [](TBauteil& o) {
+         auto& s = As<TBTSampler>(o);
+         EXPECT_EQ(s.Channels, 2);
+         EXPECT_EQ(s.OutputCount, 4);
+         EXPECT_EQ(s.Interval, 250);
+         EXPECT_FALSE(s.Loop);
+       }},
   };
   return cases;
 }

@@ -14,7 +14,7 @@
 #include "app/help_viewer.h"
 #include "app/sheet_view.h"
 #include "core/bt_makro.h"
-#include "core/project_file.h"
+#include "project/project_file.h"
 #include "tests/support/temp_folder.h"
 #include "tools/circuit_gen.h"
 
@@ -58,8 +58,8 @@ TEST_F(MainWindowTest, CommandStatesFollowSelectionClipboardAndTab) {
     EXPECT_FALSE(Enabled(n)) << n;
   for (const char* n : {"selectAll", "save", "saveAs", "start"}) EXPECT_TRUE(Enabled(n)) << n;
   // Waiting for their windows: present and disabled.
-  for (const char* n : {"showPanel", "addPanel", "panelTitle", "panelProperties", "print", "hardware"})
-    EXPECT_FALSE(Enabled(n)) << n;
+  for (const char* n : {"print", "hardware", "componentsList"}) EXPECT_FALSE(Enabled(n)) << n;
+  for (const char* n : {"showPanel", "addPanel", "panelTitle", "panelProperties"}) EXPECT_TRUE(Enabled(n)) << n;
 
   window_.Sheet().Editor().SelectAll(true);
   window_.Command("copy")->trigger();
@@ -76,6 +76,7 @@ TEST_F(MainWindowTest, CommandStatesFollowSelectionClipboardAndTab) {
   window_.Command("editMacro")->trigger();
   EXPECT_EQ(window_.CurrentTab(), 1);
   EXPECT_FALSE(Enabled("save"));  // only on the root's tab
+  EXPECT_FALSE(Enabled("addPanel"));  // the panel shows the macro's page
   EXPECT_TRUE(Enabled("closeMacro"));
   EXPECT_TRUE(Enabled("next"));
 }

@@ -9,7 +9,7 @@
 
 #include "components/analog.h"
 #include "components/clocks.h"
-#include "core/project_file.h"
+#include "project/project_file.h"
 #include "tools/circuit_gen.h"
 
 namespace telvarin {

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/project_file.h"
+#include "project/project_file.h"
 #include "tools/circuit_gen.h"
 
 namespace telvarin {

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "components/flipflops.h"
-#include "core/project_file.h"
+#include "project/project_file.h"
 #include "tests/support/cli_run.h"
 #include "tools/circuit_gen.h"
 

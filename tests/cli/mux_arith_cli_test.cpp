@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/project_file.h"
+#include "project/project_file.h"
 #include "tools/circuit_gen.h"
 
 namespace telvarin {

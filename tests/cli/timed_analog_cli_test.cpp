@@ -8,7 +8,7 @@
 #include <string>
 
 #include "components/timed_analog.h"
-#include "core/project_file.h"
+#include "project/project_file.h"
 #include "tools/circuit_gen.h"
 
 namespace telvarin {

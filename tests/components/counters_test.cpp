@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "components/counters.h"
-#include "core/project_file.h"
+#include "project/project_file.h"
 #include "core/registry.h"
 #include "tests/components/sequence.h"
 

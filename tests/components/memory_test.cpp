@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "components/memory.h"
 #include "components/memory_editor.h"
 #include "core/folders.h"
@@ -416,6 +418,59 @@ TEST(MemoryEditor, OkTakesSizeAndContentCancelNothing) {
   EXPECT_TRUE(rom.LoadAtStart);
   EXPECT_EQ(rom.FileName, "x.txt");
   EXPECT_EQ(rom.View, MemoryView::Decimal);
+}
+
+}  // namespace
+}  // namespace telvarin
+
+namespace telvarin {
+namespace {
+
+// The go-to field: "$" always means hexadecimal; bare digits are read in the
+// base of the view's row headers.
+struct AddressCase {
+  MemoryView View;
+  const char* Typed;
+  std::optional<uint32_t> Address;
+};
+
+class MemoryEditorAddresses : public ::testing::TestWithParam<AddressCase> {};
+
+TEST_P(MemoryEditorAddresses, Parse) {
+  HexEditor e;
+  e.Content.assign(65536, 0);
+  e.InitView(GetParam().View);
+  EXPECT_EQ(e.ParseAddress(GetParam().Typed), GetParam().Address) << GetParam().Typed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Memory, MemoryEditorAddresses,
+                         ::testing::Values(AddressCase{MemoryView::Hex, "$abcd", 0xABCD},
+                                           AddressCase{MemoryView::Hex, "10", 0x10},
+                                           AddressCase{MemoryView::Binary, " FFFF ", 0xFFFF},
+                                           AddressCase{MemoryView::Decimal, "10", 10},
+                                           AddressCase{MemoryView::Decimal, "$10", 0x10},
+                                           AddressCase{MemoryView::Decimal, "65536", std::nullopt},
+                                           AddressCase{MemoryView::Hex, "1G", std::nullopt},
+                                           AddressCase{MemoryView::Hex, "$", std::nullopt},
+                                           AddressCase{MemoryView::Hex, "", std::nullopt}));
+
+// What a form chose (size, view, fill byte) is what the component takes.
+TEST(MemoryEditor, FormChoicesReachTheComponent) {
+  test::AnsweringHost host;
+  TBTRAM ram;
+  host.Answer = [](DialogModel& m) {
+    auto& e = dynamic_cast<HexEditor&>(m);
+    EXPECT_EQ(e.SizeChoice, 0);
+    e.SizeChoice = 8;
+    e.ViewChoice = 1;
+    e.FillByte = 300;  // beyond the spin field: held to it
+    return true;
+  };
+  ram.EditProperties();
+  EXPECT_EQ(ram.InputCount, 16 + 9);
+  EXPECT_EQ(ram.Content.size(), 65536u);
+  EXPECT_EQ(ram.View, MemoryView::Binary);
+  EXPECT_EQ(ram.FillByte, 255);
 }
 
 }  // namespace

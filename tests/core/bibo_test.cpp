@@ -11,7 +11,7 @@
 #include "core/bt_makro.h"
 #include "core/bt_pin.h"
 #include "core/language.h"
-#include "core/project_file.h"
+#include "project/project_file.h"
 #include "core/recording_canvas.h"
 #include "core/registry.h"
 #include "core/text.h"
@@ -37,7 +37,7 @@ std::vector<uint8_t> MacroFileBytes(const std::vector<std::string>& pinNames) {
     y += 200;
   }
   gen::Place(inner, "TBTInverter", 600, 100);
-  return SaveMacroBytes(inner, MacroPage{}, FrontPanelModel{});
+  return SaveMacroBytes(inner, MacroPage{}, TFrontplatte{});
 }
 
 class Bibo : public ::testing::Test {

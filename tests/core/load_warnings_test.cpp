@@ -10,7 +10,7 @@
 #include "components/mux_arith.h"
 #include "components/timed_analog.h"
 #include "core/extended.h"
-#include "core/project_file.h"
+#include "project/project_file.h"
 #include "core/registry.h"
 #include "core/runner.h"
 
@@ -39,7 +39,7 @@ void WriteObject(TWriter& w, const TIOBauteil& o) {
 
 // A project file: an AND gate, the odd record, an inverter, then the main
 // page and a window record that differs from the defaults.
-Bytes OddProject(const OddCase& c, FrontPanelModel& panel) {
+Bytes OddProject(const OddCase& c, TFrontplatte& panel) {
   TWriter w;
   const Bytes header = FileHeader();
   w.Write(header.data(), header.size());
@@ -60,7 +60,7 @@ Bytes OddProject(const OddCase& c, FrontPanelModel& panel) {
   auto after = ClassRegistry::Instance().Create("TBTInverter");
   static_cast<TIOBauteil&>(*after).X = 900;
   WriteObject(w, static_cast<TIOBauteil&>(*after));
-  panel.Left = 123;
+  panel.WindowLeft = 123;
   panel.SetTitle("odd");
   panel.MainPage.WritePageData(w);
   panel.WriteWindowRecord(w);
@@ -100,7 +100,7 @@ class OddSettings : public ::testing::TestWithParam<OddCase> {};
 
 TEST_P(OddSettings, LoadWholeAndRunnable) {
   const OddCase& c = GetParam();
-  FrontPanelModel stored;
+  TFrontplatte stored;
   const Bytes bytes = OddProject(c, stored);
   Project p;
   ASSERT_NO_THROW(LoadProjectBytes(bytes, p));
@@ -113,7 +113,7 @@ TEST_P(OddSettings, LoadWholeAndRunnable) {
   EXPECT_STREQ(pinned[0]->ClassName(), "TBTAnd");
   EXPECT_STREQ(pinned[1]->ClassName(), c.Class);
   EXPECT_STREQ(pinned[2]->ClassName(), "TBTInverter");
-  EXPECT_EQ(p.Panel.Left, 123);
+  EXPECT_EQ(p.Panel.WindowLeft, 123);
   EXPECT_EQ(p.Panel.Title(), "odd");
 
   // One warning, naming the object, or none.

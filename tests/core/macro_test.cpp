@@ -6,7 +6,7 @@
 
 #include "core/bt_makro.h"
 #include "core/bt_pin.h"
-#include "core/project_file.h"
+#include "project/project_file.h"
 #include "tests/support/circuit_fixture.h"
 #include "tools/circuit_gen.h"
 
@@ -175,6 +175,8 @@ TEST(Macro, NestedProjectRoundTripsByteForByte) {
   c.m->Page->ZOrderNo = 3;
   c.m->Page->BisteTransparent = true;
   c.m->Page->FrontplattenNR = 2;
+  // The page is on the third front panel: the panel has three.
+  c.f.GetProject().Panel.Tabs = {"A", "B", "C"};
   const auto bytes = SaveProjectBytes(c.f.GetProject());
   Project back;
   LoadProjectBytes(bytes, back);

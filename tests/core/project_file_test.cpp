@@ -5,7 +5,7 @@
 #include <random>
 
 #include "components/gates.h"
-#include "core/project_file.h"
+#include "project/project_file.h"
 #include "core/text.h"
 #include "tests/support/circuit_fixture.h"
 #include "tools/circuit_gen.h"
@@ -20,7 +20,7 @@ void Append(Bytes& b, std::initializer_list<uint8_t> more) { b.insert(b.end(), m
 // The window record of a new front panel, as written.
 Bytes DefaultWindowRecord() {
   TWriter w;
-  FrontPanelModel panel;
+  TFrontplatte panel;
   panel.WriteWindowRecord(w);
   return w.Bytes();
 }
@@ -46,13 +46,13 @@ TEST(ProjectFile, OneInverterByteForByte) {
 }
 
 TEST(ProjectFile, WindowRecordLayout) {
-  FrontPanelModel panel;
-  panel.Left = 1, panel.Top = -2, panel.Width = 640, panel.Height = 480;
+  TFrontplatte panel;
+  panel.WindowLeft = 1, panel.WindowTop = -2, panel.WindowWidth = 640, panel.WindowHeight = 480;
   panel.SetTitle("Anlage");
   panel.Tabs = {"Eins", "Zwei"};
   panel.ActiveTab = 1;
   panel.HelpFile = "h.chm";
-  panel.PanelColor = {0x11, 0x22, 0x33, 0x00};
+  panel.PanelColorValue = 0x00332211;
   TWriter w;
   panel.WriteWindowRecord(w);
   Bytes expected = {1, 0, 0xFE, 0xFF, 0x80, 0x02, 0xE0, 0x01, 6, 'A', 'n', 'l', 'a', 'g', 'e'};
@@ -62,13 +62,13 @@ TEST(ProjectFile, WindowRecordLayout) {
   Append(expected, {0x06, 5, 'h', '.', 'c', 'h', 'm', 9, 8, 9, 9, 0x06, 0, 8, 0x11, 0x22, 0x33, 0x00});
   EXPECT_EQ(w.Bytes(), expected);
 
-  FrontPanelModel back;
+  TFrontplatte back;
   TReader r(w.Bytes());
   back.ReadWindowRecord(r, 3);
   EXPECT_TRUE(r.AtEnd());
   EXPECT_EQ(back.Title(), "Anlage");
   EXPECT_EQ(back.Tabs, panel.Tabs);
-  EXPECT_EQ(back.Height, 480);
+  EXPECT_EQ(back.WindowHeight, 480);
 }
 
 Project& SampleProject(Project& p) {

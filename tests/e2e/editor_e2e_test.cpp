@@ -11,7 +11,7 @@
 #include "app/model/app_paths.h"
 #include "app/palette_view.h"
 #include "app/sheet_view.h"
-#include "core/project_file.h"
+#include "project/project_file.h"
 #include "core/segment.h"
 #include "tests/e2e/xinput.h"
 

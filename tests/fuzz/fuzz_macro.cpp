@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/bt_makro.h"
-#include "core/project_file.h"
+#include "project/project_file.h"
 #include "tests/fuzz/fuzz_check.h"
 
 using namespace telvarin;

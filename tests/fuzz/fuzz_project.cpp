@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/project_file.h"
+#include "project/project_file.h"
 #include "tests/fuzz/fuzz_check.h"
 
 using namespace telvarin;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/bt_makro.h"
-#include "core/project_file.h"
+#include "project/project_file.h"
 #include "core/registry.h"
 #include "tools/circuit_gen.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/grundbt.h"
-#include "core/project_file.h"
+#include "project/project_file.h"
 #include "core/runner.h"
 
 namespace telvarin::test {

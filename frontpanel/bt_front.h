@@ -1,0 +1,54 @@
+// Panel-linked components: simulated components that own one front-panel
+// element. Operating elements feed the outputs, display elements show the
+// inputs; a small change cache per class decides whether anything is sent
+// in a cycle. The element is created, named and stored by the circuit's
+// host (project/panel_host.h); LinkElement does the class-specific wiring.
+#pragma once
+
+#include <array>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "core/grundbt.h"
+#include "frontpanel/fp_element.h"
+
+namespace telvarin {
+
+class TBTFront : public TGrundBT {
+ public:
+  TBTFront();
+  const char* ClassName() const override { return "TBTFront"; }
+  void NameInputs() override;
+  void NameOutputs() override;
+
+  // The element was created for this component (before its stored data is
+  // read): the class-specific wiring.
+  virtual void LinkElement() {}
+  // Scripted operation (telvarin-cli --set): what the user would have done
+  // at the start of the run. Empty when accepted, else the reason.
+  virtual std::string OperateElement(double value) { return "not an operating element"; }
+  // What the element shows, for probing; empty when it shows nothing.
+  virtual std::string ShownValue() const { return {}; }
+
+ protected:
+  // Pin counts and labels ("" = unlabelled).
+  void Pins(std::vector<std::string> in, std::vector<std::string> out);
+  template <typename E>
+  E* El() const {
+    return static_cast<E*>(FrontElement);
+  }
+  std::vector<std::string> inLabels_, outLabels_;
+};
+
+// Edge helper: a falling edge is high in the previous cycle and low now.
+struct FallingEdge {
+  bool Last = false;
+  bool Step(bool now) {
+    const bool edge = Last && !now;
+    Last = now;
+    return edge;
+  }
+};
+
+}  // namespace telvarin

@@ -1,0 +1,231 @@
+// Operating elements: what the user works during a run. The models hold
+// every stored field, the value rules their components read, the settings
+// keys and the initial values; their views come with the element issues.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontpanel/fp_element.h"
+
+namespace telvarin {
+
+// Switch and push button.
+class TSchalter : public TFP_Element {
+ public:
+  TSchalter();
+  const char* ClassName() const override { return "TSchalter"; }
+  bool IsOperating() const override { return true; }
+  void RestoreInitialState() override;
+  void SaveSettings(SettingsIni& ini, const std::string& prefix) const override;
+  bool LoadSettings(const SettingsIni& ini, const std::string& prefix, bool checkOnly) override;
+
+  // Made a push button by its component: on only while held.
+  void SetTaster(bool on);
+  void SetEingeschaltet(bool on);
+  // User input: a click toggles a switch; a push button follows the press.
+  void Press();
+  void Release();
+
+  bool Eingeschaltet = false;
+  bool DefaultOn = false;
+  bool Taster = false;
+  int16_t Style = 0;
+  uint8_t Farbe = 0;
+  uint8_t Typ = 4;
+  uint8_t Rotation = 0;
+  std::string ButtonCaption;
+  Colour BeginColour = Rgb(192, 192, 192);
+  Colour EndColour = Rgb(128, 128, 128);
+  uint8_t GradientStyle = 0;
+  uint8_t TextEffect = 0;
+  RawText<32> FontName{"Arial"};
+  int16_t FontHeight = 8;
+  uint8_t FontStyle = 0;
+  Colour FontColour = colours::kBlack;
+  // Style 2: the two images as complete bitmap files.
+  std::vector<uint8_t> OnImage, OffImage;
+  // Style 3: the plastic lamp face.
+  Colour LampColour = colours::kRed;
+  uint8_t LampShape = 0;
+  int32_t LampAngle = 0;
+  int32_t LampBorder = 1;
+
+ protected:
+  void StoredFields(FieldIO& io) override;
+};
+
+class TPoti : public TFP_Element {
+ public:
+  TPoti();
+  const char* ClassName() const override { return "TPoti"; }
+  bool IsOperating() const override { return true; }
+  void RestoreInitialState() override { SetValue(StartValue); }
+  void SaveSettings(SettingsIni& ini, const std::string& prefix) const override;
+  bool LoadSettings(const SettingsIni& ini, const std::string& prefix, bool checkOnly) override;
+  double AspectRatio() const override { return 1; }
+  void SetSize(int32_t width, int32_t height) override;
+
+  // The value at knob position s.
+  double ValueAt(int32_t s) const;
+  // Moves the knob to the first step at or beyond v in the direction of
+  // travel (v limited to the range); nothing when the ends are equal.
+  void SetValue(double v);
+  void SetStep(int32_t s);
+  void SetDigital(bool on);
+
+  double LeftValue = 0, RightValue = 100;
+  int16_t Steps = 200;
+  int32_t Step = 0;
+  double Value = 0;
+  uint8_t Characteristic = 0;
+  double StartValue = 0;
+  int32_t KnobStyle = 0;
+  Colour DotColor = Rgb(192, 192, 192);
+  int32_t ScaleStyle = 1, ScaleDivisions = 10, LongTickEvery = 1, LongTickStart = 1;
+  Colour ScaleColor = Rgb(128, 128, 128);
+  bool Detent = false;
+  bool Digital = false;
+  std::function<void()> OnChange;
+
+ protected:
+  void StoredFields(FieldIO& io) override;
+  void AfterLoad(int version) override;
+};
+
+class TSlider : public TFP_Element {
+ public:
+  TSlider();
+  const char* ClassName() const override { return "TSlider"; }
+  bool IsOperating() const override { return true; }
+  void RestoreInitialState() override { SetWert(DefaultValue); }
+  void SaveSettings(SettingsIni& ini, const std::string& prefix) const override;
+  bool LoadSettings(const SettingsIni& ini, const std::string& prefix, bool checkOnly) override;
+  bool GetBisteHSkalierbar() const override { return !Senkrecht; }
+  bool GetBisteVSkalierbar() const override { return Senkrecht; }
+
+  int32_t Minimum() const { return BisteDigital ? 0 : std::min(MinWert, MaxWert); }
+  int32_t Maximum() const { return BisteDigital ? 255 : std::max(MinWert, MaxWert); }
+  // Limited to the range; whole values when GanzWert or digital.
+  void SetWert(double v);
+  void SetBisteDigital(bool on);
+
+  int16_t MaxWert = 255, MinWert = 0;
+  bool GanzWert = true;
+  bool Senkrecht = true;
+  int32_t Characteristic = 0;
+  int32_t DefaultValue = 0;
+  int32_t ScaleStyle = 1, ScaleDivisions = 20, LongTickStart = 1, LongTickEvery = 2;
+  Colour SkalenFarbe = Rgb(128, 128, 128);
+  Colour BKFarbe = kButtonFace;
+  bool Detent = false;
+  bool BisteDigital = false;
+  double Wert = 0;
+
+ protected:
+  void StoredFields(FieldIO& io) override;
+  void AfterLoad(int version) override { RestoreInitialState(); }
+};
+
+class TNumEingabe : public TFP_Element {
+ public:
+  TNumEingabe();
+  const char* ClassName() const override { return "TNumEingabe"; }
+  bool IsOperating() const override { return true; }
+  void RestoreInitialState() override { SetValue(DefaultValue); }
+  void SaveSettings(SettingsIni& ini, const std::string& prefix) const override;
+  bool LoadSettings(const SettingsIni& ini, const std::string& prefix, bool checkOnly) override;
+
+  // Enter: the text as a number ("," accepted; not a number gives 0).
+  void Commit(const std::string& text);
+  // Shows v and fires OnSetWert.
+  void SetValue(double v);
+
+  double Value = 0;
+  double DefaultValue = 0;
+  std::string Text = "0";
+  Colour Background = colours::kBlack;
+  Colour TextColour = Rgb(0, 255, 255);
+  std::function<void(double)> OnSetWert;
+
+ protected:
+  void StoredFields(FieldIO& io) override;
+};
+
+class THexInput : public TFP_Element {
+ public:
+  THexInput();
+  const char* ClassName() const override { return "THexInput"; }
+  bool IsOperating() const override { return true; }
+  bool GetBisteHSkalierbar() const override { return false; }
+  bool GetBisteVSkalierbar() const override { return false; }
+  void RestoreInitialState() override { SetStand(DefaultValue); }
+  void SaveSettings(SettingsIni& ini, const std::string& prefix) const override;
+  bool LoadSettings(const SettingsIni& ini, const std::string& prefix, bool checkOnly) override;
+
+  int32_t MaxDigit() const { return Decimal ? 9 : 15; }
+  void SetStand(int32_t v);  // limited to 0..MaxDigit
+  void Plus() { SetStand(Stand + 1); }
+  void Minus() { SetStand(Stand - 1); }
+
+  int32_t Stand = 0;
+  int32_t DefaultValue = 0;
+  bool Decimal = false;
+  Colour ZeichenFarbe = Rgb(0, 255, 0);
+  Colour BKFarbe = colours::kBlack;
+
+ protected:
+  void StoredFields(FieldIO& io) override;
+};
+
+class TTastatur : public TFP_Element {
+ public:
+  TTastatur();
+  const char* ClassName() const override { return "TTastatur"; }
+  bool IsOperating() const override { return true; }
+  void SaveSettings(SettingsIni& ini, const std::string& prefix) const override;
+  bool LoadSettings(const SettingsIni& ini, const std::string& prefix, bool checkOnly) override;
+
+  void KeyDown(uint8_t code);
+  void KeyUp() { KeyHeld = false; }
+  void ClearText() { Text.clear(); }
+
+  uint8_t LastKey = 0;
+  bool KeyHeld = false;
+  std::string Text;
+  std::string FontName = "Arial";
+  int32_t FontHeight = 10;
+  uint8_t FontStyle = 0;
+  Colour FontColour = colours::kBlack;
+  Colour FieldColour = colours::kWhite;
+
+ protected:
+  void StoredFields(FieldIO& io) override;
+};
+
+class TAuswahlliste : public TFP_Element {
+ public:
+  TAuswahlliste();
+  const char* ClassName() const override { return "TAuswahlliste"; }
+  bool IsOperating() const override { return true; }
+  bool GetBisteVSkalierbar() const override { return false; }
+  void RestoreInitialState() override { Select(DefaultIndex); }
+  void SaveSettings(SettingsIni& ini, const std::string& prefix) const override;
+  bool LoadSettings(const SettingsIni& ini, const std::string& prefix, bool checkOnly) override;
+
+  // An index outside the entries is refused.
+  bool Select(int32_t index);
+
+  std::vector<std::string> Entries;
+  int32_t DefaultIndex = 0;
+  int32_t Selected = 0;
+  Colour ZeichenFarbe = Rgb(0, 255, 0);
+  Colour BKFarbe = colours::kBlack;
+
+ protected:
+  void StoredFields(FieldIO& io) override;
+};
+
+}  // namespace telvarin
