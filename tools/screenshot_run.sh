@@ -5,7 +5,8 @@
 # application stops and exits by itself and prints its step rate.
 #   tools/screenshot_run.sh [PROJECT] [OUT.png] [WAIT]
 # Needs xvfb (xvfb-run) and imagemagick (import); ./telvarin.sh installs both.
-# The front panel joins the picture once its window exists.
+# With xwininfo (x11-utils) the front panel window is also taken alone, as
+# OUT-panel.png.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 project="${1:-$here/examples/counter.prj}"
@@ -23,6 +24,10 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   "$0" --run-for "$4" --report-rate "$1" & pid=$!
   sleep "$3"
   import -window root "$2"
+  if command -v xwininfo >/dev/null; then
+    id=$(xwininfo -root -tree | awk "/\"(Frontplatte|Front panel)/ {print \$1; exit}")
+    [ -n "$id" ] && import -window "$id" "${2%.png}-panel.png"
+  fi
   wait $pid
 ' "$app" "$project" "$out" "$wait_s" "$run_s"
 echo "$out"
