@@ -56,11 +56,11 @@ void ClassRegistry::Register(std::string name, Factory factory, std::string libr
   entries_.push_back({std::move(name), std::move(factory), std::move(library)});
 }
 
-void ClassRegistry::RegisterCaseless(std::string name, Factory factory) {
+void ClassRegistry::RegisterCaseless(std::string name, Factory factory, std::string library) {
   const std::string key = Upper(name);
   if (caseless_.count(key)) return;
   caseless_.emplace(key, entries_.size());
-  entries_.push_back({std::move(name), std::move(factory), {}, true});
+  entries_.push_back({std::move(name), std::move(factory), std::move(library), true});
 }
 
 bool ClassRegistry::Contains(std::string_view name) const { return Find(name) != nullptr; }

@@ -24,7 +24,7 @@ class ClassRegistry {
   void Register(std::string name, Factory factory, std::string library = {});
   // A name matched without regard to case and before the exact names (the
   // hardware device names, which older files store in any case).
-  void RegisterCaseless(std::string name, Factory factory);
+  void RegisterCaseless(std::string name, Factory factory, std::string library = {});
   bool Contains(std::string_view name) const;
   // Creates an instance; an unknown name raises "Klasse %s nicht gefunden".
   std::unique_ptr<TBauteil> Create(std::string_view name) const;
@@ -34,7 +34,8 @@ class ClassRegistry {
   std::vector<std::string> Names() const;
   // The names registered without regard to case.
   std::vector<std::string> DeviceNames() const;
-  // The classes offered in a palette library, in registration order.
+  // The classes offered in a palette library, in registration order (the
+  // device names among them).
   std::vector<std::string> NamesInLibrary(std::string_view library) const;
   // Every palette library some class is offered in.
   std::vector<std::string> Libraries() const;

@@ -1,5 +1,6 @@
 #include "hardware/bt_hardware.h"
 
+#include "core/encoding.h"
 #include "core/registry.h"
 #include "core/schaltung.h"
 #include "hardware/port_events.h"
@@ -26,7 +27,8 @@ struct RegisterDevices {
       if (!*e.InterfaceClass)
         registry.RegisterCaseless(e.RegistryName, [] { return std::make_unique<TBTHardware>(); });
       else
-        registry.RegisterCaseless(e.RegistryName, [&e] { return std::make_unique<TBTHardware>(e); });
+        registry.RegisterCaseless(e.RegistryName, [&e] { return std::make_unique<TBTHardware>(e); },
+                                  DeviceLibrary(e.RegistryName));
     }
   }
 };
@@ -112,11 +114,8 @@ void TBTHardware::NameOutputs() {
 
 void TBTHardware::Paint(Canvas& canvas) {
   TGrundBT::Paint(canvas);
-  if (Caption.empty()) return;
-  canvas.SetFont("ARIAL", 20, 0);
-  canvas.SetTextColour(Monochrome ? Rgb(0, 0, 0) : Rgb(255, 255, 255));
-  const int w = canvas.TextWidth(Caption);
-  canvas.Text(Point{(BodyRect.Left + BodyRect.Right - w) / 2, BodyRect.Top + 10}, Caption);
+  // White on the grey body; DrawBodyText turns it black for print.
+  DrawBodyText(canvas, Cp1252ToUtf8(Caption), Rgb(255, 255, 255));
 }
 
 void TBTHardware::SaveData(TWriter& w) const {

@@ -32,6 +32,8 @@ const std::vector<DeviceEntry>& DeviceTable();
 // class name; nullptr when none.
 const DeviceEntry* FindDevice(std::string_view registryName);
 const DeviceEntry* FindDeviceByInterface(std::string_view interfaceClass);
+// The palette library a device is offered in.
+const char* DeviceLibrary(std::string_view registryName);
 
 class TBTHardware : public TGrundBT {
  public:

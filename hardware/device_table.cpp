@@ -3,6 +3,8 @@
 // "\r" breaks the line), designator prefix, body caption and help topic.
 #include "hardware/bt_hardware.h"
 
+#include <utility>
+
 namespace telvarin::hw {
 
 const std::vector<DeviceEntry>& DeviceTable() {
@@ -84,6 +86,35 @@ const std::vector<DeviceEntry>& DeviceTable() {
     {"TBTIntelligentExtension", "TFT_IntelligentExtension", "fischertechnik\r30402 + 16554", "fischertechnik\r30402 + 16554", "FTIE", "fischertechnik 30402 + 16554", "fischertechnik 30402 + 16554", 18825},
   };
   return table;
+}
+
+const char* DeviceLibrary(std::string_view registryName) {
+  // By maker where the palette has a page for one, else by connection.
+  static const std::pair<const char*, std::vector<const char*>> libraries[] = {
+    {"relais.bib", {"TBTRelaiskarte", "TBTRelaisSeriell", "TBTWatchdogRelaiskarte"}},
+    {"com.bib",
+     {"TBTCOM_SendByte", "TBTCOM_SendText", "TBTCOM_SendValue", "TBTCOM_ReceiveByte", "TBTCOM_ReceiveValue", "TBTCOMD",
+      "TBTCompuLab", "TBTSIOS", "TBTMotech300", "TBTVoltcraft_MXG9810A", "TBTVoltcraft_DIGI_35_CPU"}},
+    {"dmm.bib", {"TBTDMM", "TBTUSBDMM", "TBTHygroTec", "TBTSartorius", "TBTP500", "TBTHT_Feuchte", "TBTHT_Temp16"}},
+    {"ports.bib", {"TBTPort_W", "TBTPort_R", "TBTPort16_W", "TBTPort16_R", "TBTLPT", "TBTChip8255"}},
+    {"kolter.bib",
+     {"TBTAD12", "TBTOpto_3", "TBTDAC4", "TBTADGVT", "TBTPCI_Analog", "TBTPCI_Digital", "TBTCounter1", "TBTDAC416",
+      "TBTVModul", "TBTVModulAD", "TBTVModulUSB", "TBTxcomUSB", "TBTVModulADUSB", "TBTUSB_Counter", "TBT_USB_DAC",
+      "TBT_USB_IO", "TBT_USB_Proto", "TBT_USB_AD", "TBT_USB_Opto4_In", "TBT_USB_Opto4_Out"}},
+    {"elv.bib",
+     {"TBTPIO32", "TBTELV_Analyzer", "TBTCSI7001", "TBTCSI7002", "TBTELVInterface", "TBTM232", "TBTADS12",
+      "TBTADS12_API", "TBTADA8", "TBTADA16_2", "TBTWetter"}},
+    {"modulbus.bib",
+     {"TBTSERAI18", "TBTSERAI18API", "TBTSERAI610", "TBTSERAI610API", "TBTSERAI812", "TBTSERAI812API",
+      "TBTSerai812USB", "TBTConrad8", "TBTConrad8_API"}},
+    {"bmc.bib", {"TBTMemPIO", "TBTBMC_PC20"}},
+    {"hardware.bib",
+     {"TBTJoystick", "TBTCompuLabUSB", "TBTLabJack_U12", "TBTIntelligent", "TBTIntelligentExtension"}},
+  };
+  for (const auto& [library, names] : libraries)
+    for (const char* n : names)
+      if (registryName == n) return library;
+  return "";
 }
 
 }  // namespace telvarin::hw

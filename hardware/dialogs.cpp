@@ -1,9 +1,12 @@
 #include "hardware/dialogs.h"
 
+#include "core/encoding.h"
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 
+#include "core/encoding.h"
 #include "core/language.h"
 #include "core/number_text.h"
 #include "hardware/hardware_ini.h"
@@ -114,21 +117,20 @@ void THardware_Dlg::Fill(TPlatine& root) {
   std::remove(temp.c_str());
   IniFile f;
   WriteHardwareIni(root, f);
-  f.Save(temp);
-  IniFile read;
-  read.Load(temp);
+  f.SaveAs(temp);
+  const IniFile read(temp);
   std::remove(temp.c_str());
 
   Caption = Text("Hardware - Übersicht", "Hardware - Overview");
   Header = {Text("Bezeichnung", "Designation"), "Name", Text("Verbindung", "Connection"), Text("Wert", "Value")};
   Rows.clear();
-  for (const auto& s : read.Sections()) {
-    Row r{s.Name, read.Get(s.Name, "Name"), "???", "", ""};
+  for (const std::string& s : read.ReadSections()) {
+    Row r{s, read.ReadString(s, "Name", ""), "???", "", ""};
     for (const auto& k : kKinds)
-      if (read.Has(s.Name, k.Key)) {
+      if (read.ValueExists(s, k.Key)) {
         r.Kind = k.Kind;
         r.Key = k.Key;
-        r.Value = read.Get(s.Name, k.Key);
+        r.Value = read.ReadString(s, k.Key, "");
       }
     Rows.push_back(r);
   }
@@ -182,11 +184,10 @@ void THardware_Dlg::Ok(TPlatine& root) const {
   IniFile f;
   WriteHardwareIni(root, f);
   for (const Row& r : Rows)
-    if (!r.Key.empty()) f.Set(r.Section, r.Key, r.Value);
+    if (!r.Key.empty()) f.WriteString(r.Section, r.Key, r.Value);
   // Through the file, as the compiled program reads its settings.
-  f.Save(temp);
-  IniFile read;
-  read.Load(temp);
+  f.SaveAs(temp);
+  const IniFile read(temp);
   ReadHardwareIni(root, read);
   std::remove(temp.c_str());
 }
@@ -200,6 +201,43 @@ bool ShowHardwareOverview(TPlatine& root, bool runtimeMode) {
   if (!host->Execute(d)) return false;
   d.Ok(root);
   return true;
+}
+
+// ---- descriptions -------------------------------------------------------------------------
+
+const char* FormTexts::Keep(const std::string& cp1252) { return texts_.emplace_back(Cp1252ToUtf8(cp1252)).c_str(); }
+
+void TPinEdit::Describe(DialogForm& form) {
+  const Text2 range("Bereich", "Range");
+  form.Edit(range, "Min", RangeMinText, 30);
+  form.Edit(range, "Max", RangeMaxText, 30);
+}
+
+void TCLabDlg::Describe(DialogForm& form) {
+  Texts.Clear();
+  form.Caption = Texts.Keep(Caption);
+  const Text2 group = GroupCaption.empty() ? Text2("Anschluß", "COM-Port") : Text2(Texts.Keep(GroupCaption));
+  if (PortEditVisible) {
+    form.Edit(group, "", PortEdit, 4).Focus = true;
+  } else {
+    std::vector<Text2> choices;
+    for (const std::string& c : ComListe) choices.emplace_back(Texts.Keep(c));
+    form.Combo(group, "", ComIndex, std::move(choices)).Focus = true;
+  }
+  std::string memo;
+  for (const std::string& line : Memo1) memo += (memo.empty() ? "" : "\n") + line;
+  if (!memo.empty()) form.Note("", Texts.Keep(memo));
+  if (AnalogLowVisible) form.Check("", {"DI0...DI3 als Analogeingang", "DI0..DI3 as analogue inputs"}, AnalogLow);
+  if (AnalogHighVisible) form.Check("", {"DI4...DI7 als Analogeingang", "DI4..DI7 as analogue inputs"}, AnalogHigh);
+  if (PortCVisible) form.Check("", "Port &C als Ausgang", PortCOutput);
+}
+
+void THardware_Dlg::Describe(DialogForm& form) {
+  texts_.Clear();
+  form.Caption = {"Hardware - Übersicht", "Hardware - Overview"};
+  const Text2 group(texts_.Keep(Header.size() == 4 ? Header[0] + " | " + Header[1] + " | " + Header[2] + " | " + Header[3]
+                                                    : std::string()));
+  for (const Row& r : Rows) form.Note(group, texts_.Keep(r.Section + " | " + r.Name + " | " + r.Kind + " | " + r.Value));
 }
 
 }  // namespace telvarin::hw

@@ -3,6 +3,7 @@
 // write these; the OK logic lives here.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ class TPinEdit {
   void SelectPin(int pin);
   void Store();
 
+  // The range fields; the port list and pin grid need a view of their own.
+  void Describe(DialogForm& form);
+
   int Port = -1;
   int Pin = -1;
   std::vector<std::string> Labels;        // "Anschluss" / "Connection"
@@ -41,8 +45,19 @@ class TPinEdit {
   TIOInterface* device_ = nullptr;
 };
 
+// Keeps the UTF-8 copies of the model's own texts that a form points at.
+class FormTexts {
+ public:
+  const char* Keep(const std::string& cp1252);
+  void Clear() { texts_.clear(); }
+
+ private:
+  std::deque<std::string> texts_;
+};
+
 // The device settings dialog of serial devices and several others.
 struct TCLabDlg : DialogModel {
+  void Describe(DialogForm& form) override;
   std::string_view DialogClass() const override { return "TCLabDlg"; }
   int HelpTopic() const override { return Help; }
   // Widens to show the pin editor, narrows on the next call.
@@ -65,6 +80,9 @@ struct TCLabDlg : DialogModel {
   std::vector<std::string> DeviceCandidates;
   std::string DevicePath;
   TPinEdit PinEdit1;
+
+ protected:
+  FormTexts Texts;
 };
 
 // "KEIN"/"None", then prefix + 1 ... prefix + count.
@@ -76,7 +94,9 @@ struct THardware_Dlg : DialogModel {
     std::string Section, Name, Kind, Value, Key;
   };
   std::string_view DialogClass() const override { return "THardware_Dlg"; }
-  int HelpTopic() const override { return 5600; }
+  int HelpTopic() const override { return HelpVisible ? 5600 : 0; }
+  // One line per row; the change button needs the view of its own.
+  void Describe(DialogForm& form) override;
 
   // Builds the rows from the devices of a circuit (through "TEMP.INI" in
   // the temporary folder, as the compiled program's settings are kept).
@@ -96,6 +116,9 @@ struct THardware_Dlg : DialogModel {
   // The joystick numbers that answer (none here: the joystick comes with
   // the port I/O devices).
   std::vector<int> Joysticks;
+
+ private:
+  FormTexts texts_;
 };
 
 // Opens the overview through the dialog host; false when none or cancelled.

@@ -45,12 +45,14 @@ void ReadHardwareIni(TPlatine& root, const IniFile& file) {
 std::string SaveHardwareIni(TPlatine& root, const std::string& path) {
   IniFile f;
   WriteHardwareIni(root, f);
-  return f.Save(path);
+  std::string error;
+  if (!f.SaveAs(path, &error)) return error.empty() ? "cannot write " + path : error;
+  return {};
 }
 
 bool LoadHardwareIni(TPlatine& root, const std::string& path) {
-  IniFile f;
-  if (!f.Load(path)) return false;
+  const IniFile f(path);
+  if (!f.Loaded()) return false;
   ReadHardwareIni(root, f);
   return true;
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "hardware/ini_file.h"
+#include "core/ini_file.h"
 
 namespace telvarin {
 class TPlatine;

@@ -12,7 +12,7 @@
 
 #include "core/encoding.h"
 #include "core/language.h"
-#include "hardware/ini_file.h"
+#include "core/ini_file.h"
 #include "hardware/port_events.h"
 #include "hardware/port_map.h"
 
@@ -559,6 +559,7 @@ void TComInterface::ApplyDialog() {
   SetPrefixText(d->PrefixText);
   SetSuffixText(d->SuffixText);
   if (auto* p = dynamic_cast<TComBytefolgeOutPort*>(ComPort()); p && d->Sequences.size() == 257) p->Sequences = d->Sequences;
+  d->TakeFormatChoice();
   if (auto* p = dynamic_cast<TComZahlOutPort*>(ComPort())) {
     TFormat_Dlg f;
     f.FormatFlags = d->FormatFlags, f.Digits = d->Digits, f.IntDigits = d->IntDigits, f.Decimals = d->Decimals;
@@ -585,6 +586,7 @@ std::string TByte_Dlg::Preview(int code) const {
 }
 
 void TFormat_Dlg::Ok() {
+  if (FormatKind >= 0) FormatFlags = static_cast<uint8_t>(FormatKind | (FormatKind == 1 && SuppressZeros ? 2 : 0));
   IntDigits = std::clamp(IntDigits, 1, 12);
   Decimals = std::clamp(Decimals, 0, 12);
   Digits = std::clamp(Digits, 2, 12);
@@ -609,6 +611,91 @@ std::string TFormat_Dlg::RangeText() const {
     return FormatNumber(4, Digits, 0, -top) + " ... " + FormatNumber(4, Digits, 0, top);
   }
   return "-1,79769313486232E308 ... 1,79769313486232E308";
+}
+
+// ---- descriptions of the dialogs ------------------------------------------------------------
+
+namespace {
+
+const std::vector<Text2> kFormatChoices = {{"Komma &fest:", "&Fixed"},
+                                           {"&Komma fließend:", "&Float"},
+                                           {"&wissenschaftliche Exponentialdarstellung", "&Scientific format"}};
+const std::vector<int32_t> kFormatValues = {1, 4, 8};
+
+int32_t KindOf(uint8_t flags) { return flags & 1 ? 1 : flags & 4 ? 4 : flags & 8 ? 8 : 1; }
+
+void DescribeFormat(DialogForm& form, int32_t& kind, bool& suppress, int32_t& intDigits, int32_t& decimals,
+                    int32_t& digits) {
+  const Text2 group("Zahlenwert formatieren", "Format value");
+  form.Radio(group, kind, kFormatChoices).Values = kFormatValues;
+  form.Spin(group, "Vorkomma", intDigits, 1, 12);
+  form.Spin(group, "Nachkomma", decimals, 0, 12);
+  form.Check(group, {"führende &Nullen unterdrücken", "Suppress leading zero"}, suppress);
+  form.Spin(group, "Stellen", digits, 2, 12);
+}
+
+const Text2 kPrefixLabel{"Präfix (wird vor dem Wert gesendet)", "Prefix (send before data)"};
+const Text2 kSuffixLabel{"Suffix (wird nach dem Wert gesendet)", "Suffix (send after data)"};
+const Text2 kSyncCaption{"Synchronzeichen definieren", "Define sync. bytes"};
+
+}  // namespace
+
+void TComDlg::Describe(DialogForm& form) {
+  TCLabDlg::Describe(form);
+  auto list = [this](const std::vector<std::string>& items) {
+    std::vector<Text2> choices;
+    for (const std::string& c : items) choices.emplace_back(Texts.Keep(c));
+    return choices;
+  };
+  const Text2 line("Parameter", "Parameter");
+  form.Combo(line, "Baud:", Baud, list(BaudList));
+  form.Combo(line, "Parity:", Parity, list(ParityList));
+  form.Combo(line, "Data-Bits:", DataBits, list(DataBitsList));
+  form.Combo(line, "Stop-Bits:", StopBits, list(StopBitsList));
+  if (FrameButton) {
+    const Text2 frame("Übertragung einrahmen", "Frame parameters");
+    form.Edit(frame, kPrefixLabel, PrefixText, 255);
+    form.Edit(frame, kSuffixLabel, SuffixText, 255);
+  }
+  if (FormatButton) {
+    FormatKind = KindOf(FormatFlags);
+    SuppressZeros = FormatFlags & 2;
+    DescribeFormat(form, FormatKind, SuppressZeros, IntDigits, Decimals, Digits);
+  }
+  if (SyncButton) form.Edit(kSyncCaption, "", SyncText, 255);
+  std::string memo;
+  for (const std::string& l : HelpMemo) memo += (memo.empty() ? "" : "\n") + l;
+  if (!memo.empty()) form.Note("", Texts.Keep(memo));
+}
+
+void TComDlg::TakeFormatChoice() {
+  if (FormatKind < 0) return;
+  FormatFlags = static_cast<uint8_t>(FormatKind | (FormatKind == 1 && SuppressZeros ? 2 : 0));
+}
+
+void TFrame_Dlg::Describe(DialogForm& form) {
+  form.Caption = {"Übertragung einrahmen", "Frame parameters"};
+  form.Edit("", kPrefixLabel, PrefixText, 255).Focus = true;
+  form.Edit("", kSuffixLabel, SuffixText, 255);
+}
+
+void TByte_Dlg::Describe(DialogForm& form) { form.Caption = {"Bytefolgen definieren", "Byte sequences"}; }
+
+void TFormat_Dlg::Describe(DialogForm& form) {
+  form.Caption = {"Zahlenwert formatieren", "Format value"};
+  FormatKind = KindOf(FormatFlags);
+  SuppressZeros = FormatFlags & 2;
+  DescribeFormat(form, FormatKind, SuppressZeros, IntDigits, Decimals, Digits);
+}
+
+void TSync_Dlg::Describe(DialogForm& form) {
+  form.Caption = kSyncCaption;
+  form.Edit("", "", SyncText, 255).Focus = true;
+}
+
+void TsRelDlg::Describe(DialogForm& form) {
+  TCLabDlg::Describe(form);
+  form.Spin("", {"Anzahl der Relaiskarten:", "Number of relay cards:"}, CardCount, 1, 60);
 }
 
 // ---- TCOM_D ------------------------------------------------------------------------------
@@ -757,12 +844,12 @@ void TCOM_D::Describe() {
 }
 
 void TCOM_D::WriteIni(IniFile& file, const std::string& section) const {
-  file.Set(section, "Name", Name);
-  file.SetInt(section, "COM", Address);
+  file.WriteString(section, "Name", Name);
+  file.WriteInteger(section, "COM", Address);
 }
 
 void TCOM_D::ReadIni(const IniFile& file, const std::string& section) {
-  Address = static_cast<uint16_t>(std::clamp(file.GetInt(section, "COM", 0), 0, 9));
+  Address = static_cast<uint16_t>(std::clamp(file.ReadInteger(section, "COM", 0), 0, 9));
   PropagateAddress();
 }
 
@@ -871,7 +958,11 @@ void TsRelDlg::SetCardCount(int n) {
   PinEdit1.Attach(Device);
 }
 
-void TSerRelais::ApplyDialog() { TSerialInterface::ApplyDialog(); }
+void TSerRelais::ApplyDialog() {
+  // A form that does not rebuild on every change hands the count over here.
+  if (auto* d = dynamic_cast<TsRelDlg*>(Dialog); d && d->CardCount != karten_) SetKartenAnz(d->CardCount);
+  TSerialInterface::ApplyDialog();
+}
 
 void TSerRelais::CancelDialog() {
   // The cards the dialog started with come back before their pins do.
@@ -982,12 +1073,12 @@ void TRelaiskarte::ApplyDialog() {
 }
 
 void TRelaiskarte::WriteIni(IniFile& file, const std::string& section) const {
-  file.Set(section, "Name", Name);
-  file.SetInt(section, "LPT", Address);
+  file.WriteString(section, "Name", Name);
+  file.WriteInteger(section, "LPT", Address);
 }
 
 void TRelaiskarte::ReadIni(const IniFile& file, const std::string& section) {
-  Address = static_cast<uint16_t>(std::clamp(file.GetInt(section, "LPT", 0), 0, 3));
+  Address = static_cast<uint16_t>(std::clamp(file.ReadInteger(section, "LPT", 0), 0, 3));
   PropagateAddress();
 }
 

@@ -167,6 +167,14 @@ class TComZahlEmpfangen : public TComInterface {
 
 struct TComDlg : TCLabDlg {
   std::string_view DialogClass() const override { return "TComDlg"; }
+  // The line settings and, in one form, what the sub-dialogs edit (the
+  // byte sequences excepted: their grid has a view of its own).
+  void Describe(DialogForm& form) override;
+  // The format choice as the form shows it (-1: not described).
+  int32_t FormatKind = -1;
+  bool SuppressZeros = false;
+  // FormatFlags from the form's choice.
+  void TakeFormatChoice();
   int Mode = 0;
   std::vector<std::string> BaudList, ParityList, DataBitsList, StopBitsList;
   int Baud = kBaud9600, Parity = 0, DataBits = 4, StopBits = 0;
@@ -181,6 +189,7 @@ struct TComDlg : TCLabDlg {
 
 struct TFrame_Dlg : DialogModel {
   std::string_view DialogClass() const override { return "TFrame_Dlg"; }
+  void Describe(DialogForm& form) override;
   int HelpTopic() const override { return 41000; }
   // The preview: prefix bytes, " <Wert>", suffix bytes.
   std::string Preview() const;
@@ -189,6 +198,8 @@ struct TFrame_Dlg : DialogModel {
 
 struct TByte_Dlg : DialogModel {
   std::string_view DialogClass() const override { return "TByte_Dlg"; }
+  // Only the caption: the grid of 256 rows needs a view of its own.
+  void Describe(DialogForm& form) override;
   int HelpTopic() const override { return 41000; }
   static std::string RowTitle(int code);  // " $" and two hex digits
   std::string Preview(int code) const;
@@ -197,6 +208,10 @@ struct TByte_Dlg : DialogModel {
 
 struct TFormat_Dlg : DialogModel {
   std::string_view DialogClass() const override { return "TFormat_Dlg"; }
+  void Describe(DialogForm& form) override;
+  // The choice as the form shows it (-1: not described); Ok takes it.
+  int32_t FormatKind = -1;
+  bool SuppressZeros = false;
   int HelpTopic() const override { return 41000; }
   // OK: the spin fields' limits (integer 1..12, decimals 0..12, digits
   // 2..12) and exactly one kind of format.
@@ -209,6 +224,7 @@ struct TFormat_Dlg : DialogModel {
 
 struct TSync_Dlg : DialogModel {
   std::string_view DialogClass() const override { return "TSync_Dlg"; }
+  void Describe(DialogForm& form) override;
   int HelpTopic() const override { return 41000; }
   std::string Preview() const { return HexPreview(ParseByteText(SyncText)); }
   std::string SyncText;
@@ -294,6 +310,7 @@ class TSerRelais : public TSerialInterface {
 
 struct TsRelDlg : TCLabDlg {
   std::string_view DialogClass() const override { return "TsRelDlg"; }
+  void Describe(DialogForm& form) override;
   // The spin field: every change rebuilds the cards at once.
   void SetCardCount(int n);
   int CardCount = 1;

@@ -5,7 +5,7 @@
 #include "core/clock_service.h"
 #include "core/encoding.h"
 #include "core/language.h"
-#include "hardware/ini_file.h"
+#include "core/ini_file.h"
 
 namespace telvarin::hw {
 
@@ -337,12 +337,12 @@ int32_t TIOInterface::RebuildPins() {
 }
 
 void TIOInterface::WriteIni(IniFile& file, const std::string& section) const {
-  file.Set(section, "Name", Name);
-  file.Set(section, "Basisadresse", WordToHex(Address));
+  file.WriteString(section, "Name", Name);
+  file.WriteString(section, "Basisadresse", WordToHex(Address));
 }
 
 void TIOInterface::ReadIni(const IniFile& file, const std::string& section) {
-  Address = HexToWord(file.Get(section, "Basisadresse", "0000"));
+  Address = HexToWord(file.ReadString(section, "Basisadresse", "0000"));
   PropagateAddress();
 }
 

@@ -13,9 +13,11 @@
 #include "core/stream.h"
 #include "core/value.h"
 
-namespace telvarin::hw {
-
+namespace telvarin {
 class IniFile;
+}
+
+namespace telvarin::hw {
 
 // A device text in the chosen language, as Windows-1252 bytes (names and
 // descriptions are stored in project files).

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "hardware/ini_file.h"
+#include "core/ini_file.h"
 #include "hardware/port_events.h"
 #include "hardware/port_map.h"
 
@@ -193,12 +193,12 @@ void TSerialInterface::Describe() {
 }
 
 void TSerialInterface::WriteIni(IniFile& file, const std::string& section) const {
-  file.Set(section, "Name", Name);
-  file.SetInt(section, "COM", ComNumber);
+  file.WriteString(section, "Name", Name);
+  file.WriteInteger(section, "COM", ComNumber);
 }
 
 void TSerialInterface::ReadIni(const IniFile& file, const std::string& section) {
-  SetComNumber(file.GetInt(section, "COM", 0));
+  SetComNumber(file.ReadInteger(section, "COM", 0));
 }
 
 }  // namespace telvarin::hw

@@ -21,6 +21,7 @@ QtDialogHost::QtDialogHost(QWidget* parent) : parent_(parent) {
   Register("TMesswertRecorderDlg", MakeRecorderView);
   Register("TOpenDialog", MakeSoundChooserView);
   Register("TDLLDlg", MakeDllView);
+  for (const char* device : {"TCLabDlg", "TComDlg", "TsRelDlg"}) Register(device, MakeDeviceSettingsView);
 }
 
 void QtDialogHost::Register(std::string dialogClass, DialogViewFactory factory) {

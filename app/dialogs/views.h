@@ -24,5 +24,8 @@ std::unique_ptr<DialogView> MakeSamplerView(DialogModel& model, QWidget* parent)
 std::unique_ptr<DialogView> MakeRecorderView(DialogModel& model, QWidget* parent);
 std::unique_ptr<DialogView> MakeSoundChooserView(DialogModel& model, QWidget* parent);
 std::unique_ptr<DialogView> MakeDllView(DialogModel& model, QWidget* parent);
+// TCLabDlg, TComDlg, TsRelDlg: the form, the device file of the COM number
+// and the pin editor.
+std::unique_ptr<DialogView> MakeDeviceSettingsView(DialogModel& model, QWidget* parent);
 
 }  // namespace telvarin

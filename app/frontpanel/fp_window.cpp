@@ -1,6 +1,8 @@
 #include "app/frontpanel/fp_window.h"
 
 #include <QApplication>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -497,11 +499,20 @@ QImage FrontPanelWindow::Picture() {
 void FrontPanelWindow::CopyToClipboard() { QApplication::clipboard()->setImage(Picture()); }
 
 void FrontPanelWindow::Print() {
-  // Printing goes through the program's print module; without one, the
-  // picture goes to a file the user chooses.
-  const QString file = QFileDialog::getSaveFileName(this, Ui("Frontplatte drucken", "Print front panel"), QString(),
-                                                    QStringLiteral("PNG (*.png)"));
-  if (!file.isEmpty()) Picture().save(file, "PNG");
+  // The printer set-up first, then the window's picture, as large as the
+  // page allows with its proportions kept.
+  QPrinter printer(QPrinter::HighResolution);
+  QPrintDialog dialog(&printer, this);
+  dialog.setWindowTitle(Ui("Frontplatte drucken", "Print front panel"));
+  if (dialog.exec() != QDialog::Accepted) return;
+  const QImage picture = Picture();
+  QPainter painter(&printer);
+  const QRect page = painter.viewport();
+  QSize size = picture.size();
+  size.scale(page.size(), Qt::KeepAspectRatio);
+  painter.setViewport(page.x(), page.y(), size.width(), size.height());
+  painter.setWindow(picture.rect());
+  painter.drawImage(0, 0, picture);
 }
 
 void FrontPanelWindow::SaveSettings() {

@@ -36,9 +36,17 @@ TEST(MakeBib, EveryLibraryLoadsBackWithTheRegistrysClasses) {
     std::vector<std::string> expected;
     for (const std::string& library : registry.Libraries())
       if (Lower(library) == file)
-        for (const std::string& name : registry.NamesInLibrary(library)) expected.push_back(name);
+        for (const std::string& name : registry.NamesInLibrary(library)) {
+          // A device comes back as a hardware component showing its device.
+          const auto made = registry.Create(name);
+          const auto* c = dynamic_cast<const TIOBauteil*>(made.get());
+          expected.push_back(std::string(made->ClassName()) + " " + (c ? c->DisplayName : ""));
+        }
     std::vector<std::string> loaded;
-    for (const auto& item : bibo.Items) loaded.push_back(item->ClassName());
+    for (const auto& item : bibo.Items) {
+      const auto* c = dynamic_cast<const TIOBauteil*>(item.get());
+      loaded.push_back(std::string(item->ClassName()) + " " + (c ? c->DisplayName : ""));
+    }
     EXPECT_EQ(loaded, expected) << file;
     EXPECT_EQ(bibo.Version, 3) << file;
   }

@@ -290,7 +290,9 @@ struct RunningFlag {
 TEST(EveryClass, PaintsInsideItsBounds) {
   ClassRegistry& registry = ClassRegistry::Instance();
   int painted = 0;
-  for (const std::string& name : registry.Names()) {
+  std::vector<std::string> names = registry.Names();
+  for (const std::string& device : registry.DeviceNames()) names.push_back(device);
+  for (const std::string& name : names) {
     std::unique_ptr<TBauteil> o = registry.Create(name);
     auto* c = dynamic_cast<TIOBauteil*>(o.get());
     if (!c) continue;
@@ -329,10 +331,11 @@ TEST(EveryClass, HasAPaletteLibrary) {
       "mux.bib",      "arithm.bib",   "ramrom.bib",   "timer.bib",    "diverses.bib", "hardware.bib", "formeln.bib",
       "wandler.bib",  "analog.bib",   "anzeigen.bib", "digital.bib",  "kolter.bib",   "elv.bib",      "modulbus.bib",
       "com.bib",      "uhren.bib",    "dekoder.bib",  "dmm.bib",      "relais.bib",   "ports.bib",    "bmc.bib"};
-  // The sheet's own objects and the base classes are not offered, nor the
-  // tests' own signal source.
+  // The sheet's own objects and the base classes are not offered, nor
+  // the tests' own signal source, nor the hardware component without a
+  // device.
   const std::set<std::string> unoffered = {"TBauteil", "TIOBauteil", "TSegment",   "TGrundBT",
-                                           "TText",    "TMakro",     "TTestSource"};
+                                           "TText",    "TMakro",     "TTestSource", "TBTHardware"};
   ClassRegistry& registry = ClassRegistry::Instance();
   std::set<std::string> offered;
   for (const std::string& lib : registry.Libraries()) {
@@ -340,6 +343,8 @@ TEST(EveryClass, HasAPaletteLibrary) {
     for (const std::string& name : registry.NamesInLibrary(lib)) EXPECT_TRUE(offered.insert(name).second) << name;
   }
   for (const std::string& name : registry.Names()) EXPECT_NE(offered.count(name), unoffered.count(name)) << name;
+  for (const std::string& name : registry.DeviceNames())
+    EXPECT_NE(offered.count(name), unoffered.count(name)) << name;
 
   // A few by family.
   struct Case {
@@ -352,7 +357,10 @@ TEST(EveryClass, HasAPaletteLibrary) {
         Case{"TBTBCDDekoder", "dekoder.bib"}, Case{"TBTADD4", "arithm.bib"}, Case{"TBTTaktgeber", "timer.bib"},
         Case{"TBTSysDate", "timer.bib"}, Case{"TBTFormel", "formeln.bib"}, Case{"TBTADC", "wandler.bib"},
         Case{"TBTDAC", "wandler.bib"}, Case{"TBTIntegrierer", "analog.bib"}, Case{"TBTMul", "analog.bib"},
-        Case{"TBTPin", "diverses.bib"}}) {
+        Case{"TBTPin", "diverses.bib"}, Case{"TBTCOM_SendByte", "com.bib"}, Case{"TBTRelaisSeriell", "relais.bib"},
+        Case{"TBTDMM", "dmm.bib"}, Case{"TBTLPT", "ports.bib"}, Case{"TBTVModul", "kolter.bib"},
+        Case{"TBTM232", "elv.bib"}, Case{"TBTSERAI812", "modulbus.bib"}, Case{"TBTMemPIO", "bmc.bib"},
+        Case{"TBTJoystick", "hardware.bib"}}) {
     const auto names = registry.NamesInLibrary(k.Library);
     EXPECT_NE(std::find(names.begin(), names.end(), k.Class), names.end()) << k.Class;
   }

@@ -377,6 +377,21 @@ TEST_F(Bibo, EveryRegisteredClassWithPinsLoadsFromALibrary) {
   EXPECT_EQ(loaded, names);
 }
 
+// Devices are written as hardware components with their device and come
+// back as the same device.
+TEST_F(Bibo, EveryDeviceNameLoadsFromALibrary) {
+  std::vector<std::string> names, shown;
+  for (const std::string& name : ClassRegistry::Instance().DeviceNames()) {
+    names.push_back(name);
+    shown.push_back(static_cast<TIOBauteil&>(*ClassRegistry::Instance().Create(name)).DisplayName);
+  }
+  ASSERT_GT(names.size(), 70u);
+  ASSERT_TRUE(bibo_.LoadLibraryBytes(LibraryFileBytes(names)));
+  std::vector<std::string> loaded;
+  for (const auto& item : bibo_.Items) loaded.push_back(static_cast<TIOBauteil&>(*item).DisplayName);
+  EXPECT_EQ(loaded, shown);
+}
+
 // ---- the macro palette --------------------------------------------------------------
 
 TEST_F(Bibo, MacroPaletteListsTheFolderAlphabeticallyAndSkipsDamagedFiles) {

@@ -85,7 +85,8 @@ TEST(EditorEndToEnd, PlaceTwoComponentsWireThemSaveAndReload) {
   const Point to = second->InputPins[0].Tip;
   const Point corner{SnapToGrid((from.X + to.X) / 2), from.Y};
   x.Click(global(from));
-  ASSERT_EQ(sheet.Editor().Mode(), EditorMode::Wire);
+  // The server delivers in its own time; a busy machine may need a moment.
+  ASSERT_TRUE(WaitFor([&] { return sheet.Editor().Mode() == EditorMode::Wire; }));
   x.MoveTo(global(corner));
   x.Click(global(corner));
   const Point down{corner.X, to.Y};

@@ -22,7 +22,7 @@ void XInput::Flush() {
   XFlush(D(display_));
   XSync(D(display_), False);
   // Let the application see what the server sent it.
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 void XInput::MoveTo(QPoint g) {

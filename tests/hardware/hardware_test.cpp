@@ -99,8 +99,10 @@ TEST(HardwareComponent, RegistryNamesAreMatchedWithoutRegardToCase) {
   EXPECT_EQ(s->HelpContext, 41000);
   EXPECT_EQ(s->InputPins[1].Label, "|SND");
 
-  // A device of a later family is not built in yet: the loader's message.
-  EXPECT_THROW(ClassRegistry::Instance().Create("TBTLPT"), StreamError);
+  auto lpt = ClassRegistry::Instance().Create("tbtLPT");
+  ASSERT_NE(dynamic_cast<TBTHardware*>(lpt.get()), nullptr);
+  EXPECT_STREQ(static_cast<TBTHardware*>(lpt.get())->Interface()->ClassName(), "TLPTInterface");
+  EXPECT_THROW(ClassRegistry::Instance().Create("TBTNoSuchDevice"), StreamError);
 }
 
 struct CapturingHost : DialogHost {
@@ -228,13 +230,13 @@ TEST(HardwareIni, SectionsNumberCircuitsDepthFirstAndReadBack) {
   WriteHardwareIni(f.Root(), ini);
   EXPECT_EQ(ini.Text(),
             "[1.CBS1]\r\nName=serielle Schnittstelle\r\nCOM=2\r\n\r\n"
-            "[1.PREL2]\r\nName=LPT-Relaiskarte\r\nLPT=1\r\n\r\n");
+            "[1.PREL2]\r\nName=LPT-Relaiskarte\r\nLPT=1\r\n");
 
   const std::string path = ::testing::TempDir() + "/HARDWARE.INI";
-  IniFile changed = IniFile::Parse(ini.Text());
-  changed.Set("1.CBS1", "COM", "7");
-  changed.Set("1.PREL2", "LPT", "9");  // clamped to the last LPT
-  ASSERT_EQ(changed.Save(path), "");
+  IniFile changed = IniFile::FromText(ini.Text());
+  changed.WriteString("1.CBS1", "COM", "7");
+  changed.WriteString("1.PREL2", "LPT", "9");  // clamped to the last LPT
+  ASSERT_TRUE(changed.SaveAs(path));
   ASSERT_TRUE(LoadHardwareIni(f.Root(), path));
   std::remove(path.c_str());
   EXPECT_EQ(static_cast<TSerialInterface*>(a->Interface())->ComNumber, 7);
