@@ -36,6 +36,7 @@
 #include "core/folders.h"
 #include "core/iobt.h"
 #include "core/language.h"
+#include "hardware/dialogs.h"
 #include "hardware/hardware_ini.h"
 
 namespace telvarin {
@@ -173,7 +174,14 @@ void MainWindow::CreatePanelWindow() {
   connect(panel_.get(), &FrontPanelWindow::StopRequested, this, &MainWindow::StopRun);
   connect(panel_.get(), &FrontPanelWindow::CloseInRuntimeRequested, this, &QWidget::close);
   connect(panel_.get(), &FrontPanelWindow::Changed, this, [this] { modified_ = true; });
-  // The hardware overview connects to HardwareRequested once it exists.
+  // From the panel also while running: the components stop for the dialog
+  // and start again after it.
+  connect(panel_.get(), &FrontPanelWindow::HardwareRequested, this, [this] {
+    const bool running = IsRunning();
+    if (running) project_->Root.StopAll();
+    hw::ShowHardwareOverview(project_->Root, runtime_);
+    if (running) project_->Root.StartAll();
+  });
   if (!runtime_) {
     const WindowPlacement& fp = settings_.FrontPanel;
     panel_->setGeometry(fp.X, fp.Y, std::max(fp.Width, 120), std::max(fp.Height, 80));
@@ -288,7 +296,9 @@ void MainWindow::BuildActions() {
 
   // Options
   make("hardware", "Hardware - Übersicht...", "Hardware - Overview...", QKeySequence(Qt::CTRL | Qt::Key_H), nullptr,
-       [] {});
+       [this] {
+         if (hw::ShowHardwareOverview(project_->Root, runtime_)) modified_ = true;
+       });
   make("componentsList", "&Stückliste erstellen...", "&Components list...", QKeySequence(), "list", [] {});
   hint("componentsList", "Stückliste", "Components list");
   make("grid", "&Raster", "&Grid", QKeySequence(), "grid", [this](bool on) {
@@ -497,9 +507,9 @@ void MainWindow::RefreshStates() {
   for (const char* n : {"new", "open", "examples", "importMacro", "saveAsMacro", "compile", "quit", "text", "grid",
                         "hints", "zoomIn", "zoomOut", "zoomPage", "modeStandard", "modeConnect", "modeZoom"})
     set(n, editing);
-  // Waiting for the print preview, the components list and the hardware
-  // overview.
-  for (const char* n : {"print", "componentsList", "hardware"}) set(n, false);
+  // Waiting for the print preview and the components list.
+  for (const char* n : {"print", "componentsList"}) set(n, false);
+  set("hardware", editing);
   const bool mainPage = panel_ && project_->Panel.ShownPage == &project_->Panel.MainPage;
   set("showPanel", panel_ != nullptr);
   set("panelTitle", editing && panel_);

@@ -58,8 +58,8 @@ TEST_F(MainWindowTest, CommandStatesFollowSelectionClipboardAndTab) {
     EXPECT_FALSE(Enabled(n)) << n;
   for (const char* n : {"selectAll", "save", "saveAs", "start"}) EXPECT_TRUE(Enabled(n)) << n;
   // Waiting for their windows: present and disabled.
-  for (const char* n : {"print", "hardware", "componentsList"}) EXPECT_FALSE(Enabled(n)) << n;
-  for (const char* n : {"showPanel", "addPanel", "panelTitle", "panelProperties"}) EXPECT_TRUE(Enabled(n)) << n;
+  for (const char* n : {"print", "componentsList"}) EXPECT_FALSE(Enabled(n)) << n;
+  for (const char* n : {"showPanel", "addPanel", "panelTitle", "panelProperties", "hardware"}) EXPECT_TRUE(Enabled(n)) << n;
 
   window_.Sheet().Editor().SelectAll(true);
   window_.Command("copy")->trigger();
