@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplashScreen>
@@ -71,6 +72,31 @@ void AppCircuitHost::InvalidateObject(TBauteil* object) {
 
 void AppCircuitHost::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
+AppCircuitHost::~AppCircuitHost() { delete progress_; }
+
+void AppCircuitHost::ShowProgress(const std::string& caption, bool withBar) {
+  if (!ProgressParent) return;
+  if (!progress_) {
+    progress_ = new QProgressDialog(ProgressParent);
+    progress_->setCancelButton(nullptr);
+    progress_->setWindowModality(Qt::NonModal);
+    // Short preparations show nothing.
+    progress_->setMinimumDuration(300);
+    progress_->setRange(0, 100);
+  }
+  progress_->setLabelText(QString::fromUtf8(caption));
+  progress_->setMaximum(withBar ? 100 : 0);
+  progress_->setValue(0);
+}
+
+void AppCircuitHost::SetProgress(int percent) {
+  if (progress_) progress_->setValue(std::clamp(percent, 0, 100));
+}
+
+void AppCircuitHost::CloseProgress() {
+  if (progress_) progress_->reset();
+}
+
 MainWindow::MainWindow(SettingsLocation where, bool runtimeMode)
     : where_(std::move(where)),
       runtime_(runtimeMode),
@@ -94,6 +120,7 @@ MainWindow::MainWindow(SettingsLocation where, bool runtimeMode)
   split->setStretchFactor(1, 1);
   split->setSizes({230, 900});
   host_.View = sheet_;
+  host_.ProgressParent = this;
   host_.Removed = [this](TIOBauteil* o) { MacroRemoved(o); };
   setCentralWidget(split);
   connect(palette_, &PaletteView::PlaceComponent, this, [this](const QByteArray& bytes) {

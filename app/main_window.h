@@ -22,6 +22,7 @@ class QAction;
 class QActionGroup;
 class QMenu;
 class QTabBar;
+class QProgressDialog;
 
 namespace telvarin {
 
@@ -35,13 +36,22 @@ class TMakro;
 // removed objects (a removed macro takes its tabs along).
 class AppCircuitHost : public CircuitHost {
  public:
+  ~AppCircuitHost() override;
   SheetView* View = nullptr;
   std::function<void(TIOBauteil*)> Removed;
+  // The progress window of loading and preparing (none while null).
+  QWidget* ProgressParent = nullptr;
+  void ShowProgress(const std::string& caption, bool withBar) override;
+  void SetProgress(int percent) override;
+  void CloseProgress() override;
   void InvalidateObject(TBauteil* object) override;
   void ProcessMessages() override;
   void ObjectRemoved(TIOBauteil* object) override {
     if (Removed) Removed(object);
   }
+
+ private:
+  QProgressDialog* progress_ = nullptr;
 };
 
 // How the program was started (main.cpp reads the command line).
