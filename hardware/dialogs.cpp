@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "core/encoding.h"
 #include "core/language.h"
 #include "core/number_text.h"
@@ -88,10 +90,12 @@ void TPinEdit::SelectPin(int pin) {
 
 namespace {
 
+// One file per process: two programs showing their overviews at once (the
+// editor and a compiled program) must not read each other's devices.
 std::string TempIniPath() {
   std::error_code ec;
   auto dir = std::filesystem::temp_directory_path(ec);
-  return (ec ? std::filesystem::path("/tmp") : dir).string() + "/TEMP.INI";
+  return (ec ? std::filesystem::path("/tmp") : dir).string() + "/TEMP-" + std::to_string(getpid()) + ".INI";
 }
 
 // The keys in the order they are checked; a later one wins.

@@ -97,9 +97,10 @@ struct THardware_Dlg : DialogModel {
   int HelpTopic() const override { return HelpVisible ? 5600 : 0; }
   // One line per row; the change button needs the view of its own.
   void Describe(DialogForm& form) override;
+  static Text2 ChangeButtonText() { return {"&Ändern...", "&Modify..."}; }
 
-  // Builds the rows from the devices of a circuit (through "TEMP.INI" in
-  // the temporary folder, as the compiled program's settings are kept).
+  // Builds the rows from the devices of a circuit (through a temporary INI
+  // file of this process, as the compiled program's settings are kept).
   void Fill(TPlatine& root);
   // The device settings dialog for a row (double click or "&Ändern...").
   TCLabDlg EditRow(int row) const;

@@ -185,6 +185,8 @@ struct TComDlg : TCLabDlg {
   std::vector<std::string> Sequences;
   uint8_t FormatFlags = 1;
   int32_t Digits = 5, IntDigits = 5, Decimals = 3;
+  // The button that opens the sequence grid (mode 1).
+  static Text2 SequenceButtonText() { return {"Bytefolgen definieren...", "&Byte sequences..."}; }
 };
 
 struct TFrame_Dlg : DialogModel {
@@ -202,8 +204,9 @@ struct TByte_Dlg : DialogModel {
   void Describe(DialogForm& form) override;
   int HelpTopic() const override { return 41000; }
   static std::string RowTitle(int code);  // " $" and two hex digits
+  static Text2 NumberHeading() { return " Nr."; }
   std::string Preview(int code) const;
-  std::vector<std::string> Sequences;  // 257, row 0 the header " Nr."
+  std::vector<std::string> Sequences;  // 257, row 0 the heading of the definition column
 };
 
 struct TFormat_Dlg : DialogModel {

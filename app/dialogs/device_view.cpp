@@ -1,6 +1,8 @@
 // The device settings dialogs (TCLabDlg and those laid out like it): the
 // generic form with the connection choice, the device file a COM number
-// opens, and the pin editor that "&erweitert >>>" shows beside it.
+// opens, and the pin editor that "&erweitert >>>" shows beside it. The COM
+// send dialog adds the button to its byte sequences; the serial relay
+// dialog rebuilds its cards as the count changes.
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -11,12 +13,16 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <optional>
 
 #include "app/dialogs/form_dialog.h"
 #include "app/dialogs/views.h"
 #include "hardware/dialogs.h"
+#include "hardware/io_com.h"
 
 namespace telvarin {
 
@@ -27,15 +33,47 @@ class DeviceSettingsView : public FormDialog {
   DeviceSettingsView(hw::TCLabDlg& model, QWidget* parent) : FormDialog(model, parent), model_(model) {
     if (!model_.PortEditVisible && (!model_.DeviceCandidates.empty() || !model_.DevicePath.empty())) AddDevicePath();
     if (model_.PinInfoVisible) AddPinEditor();
+    if (auto* com = dynamic_cast<hw::TComDlg*>(&model_); com && com->SequenceButton) AddSequenceButton(*com);
+    if (auto* relays = dynamic_cast<hw::TsRelDlg*>(&model_)) FollowCardCount(*relays);
   }
 
   void Apply() override {
     FormDialog::Apply();
     if (devicePath_) model_.DevicePath = ToModel(devicePath_->currentText().trimmed());
     if (pins_) StorePending();
+    if (auto* com = dynamic_cast<hw::TComDlg*>(&model_); com && sequences_) com->Sequences = *sequences_;
   }
 
  private:
+  // The sequences are edited in a dialog of their own; what it returns with
+  // OK waits here until this dialog's OK.
+  void AddSequenceButton(hw::TComDlg& com) {
+    sequences_ = com.Sequences;
+    auto* button = new QPushButton(UiText(hw::TComDlg::SequenceButtonText()), this);
+    button->setObjectName(QStringLiteral("sequences"));
+    button->setAutoDefault(false);
+    Buttons()->addButton(button, QDialogButtonBox::ActionRole);
+    connect(button, &QPushButton::clicked, this, [this] {
+      DialogHost* host = GetDialogHost();
+      if (!host) return;
+      hw::TByte_Dlg bytes;
+      bytes.Sequences = *sequences_;
+      if (host->Execute(bytes)) sequences_ = bytes.Sequences;
+    });
+  }
+
+  // Every change of the count rebuilds the cards at once, so that the pin
+  // editor shows the new cards' pins; Cancel restores the starting count.
+  void FollowCardCount(hw::TsRelDlg& relays) {
+    auto* spin = qobject_cast<QSpinBox*>(FieldWidget(&relays.CardCount));
+    if (!spin) return;
+    connect(spin, &QSpinBox::valueChanged, this, [this, &relays](int n) {
+      if (pins_) StorePending();
+      relays.SetCardCount(n);
+      if (ports_) FillPorts();
+    });
+  }
+
   void AddDevicePath() {
     devicePath_ = new QComboBox(this);
     devicePath_->setObjectName(QStringLiteral("devicePath"));
@@ -60,7 +98,6 @@ class DeviceSettingsView : public FormDialog {
     layout->setContentsMargins(0, 0, 0, 0);
     ports_ = new QListWidget(panel_);
     ports_->setObjectName(QStringLiteral("ports"));
-    for (const std::string& n : model_.PinEdit1.PortNames()) ports_->addItem(FromModel(n));
     pins_ = new QTableWidget(0, 2, panel_);
     pins_->setObjectName(QStringLiteral("pins"));
     pins_->setHorizontalHeaderLabels({UiText({"Anschluss", "Connection"}), UiText({"Beschreibung", "Comment"})});
@@ -101,6 +138,12 @@ class DeviceSettingsView : public FormDialog {
       model_.PinEdit1.SelectPin(row);
       ShowRange();
     });
+    FillPorts();
+  }
+
+  void FillPorts() {
+    ports_->clear();
+    for (const std::string& n : model_.PinEdit1.PortNames()) ports_->addItem(FromModel(n));
     if (ports_->count() > 0) ports_->setCurrentRow(0);
   }
 
@@ -145,6 +188,7 @@ class DeviceSettingsView : public FormDialog {
   QLineEdit* rangeMin_ = nullptr;
   QLineEdit* rangeMax_ = nullptr;
   bool filling_ = false;
+  std::optional<std::vector<std::string>> sequences_;
 };
 
 }  // namespace

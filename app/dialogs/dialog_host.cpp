@@ -22,6 +22,8 @@ QtDialogHost::QtDialogHost(QWidget* parent) : parent_(parent) {
   Register("TOpenDialog", MakeSoundChooserView);
   Register("TDLLDlg", MakeDllView);
   for (const char* device : {"TCLabDlg", "TComDlg", "TsRelDlg"}) Register(device, MakeDeviceSettingsView);
+  Register("TByte_Dlg", MakeByteSequenceView);
+  Register("THardware_Dlg", MakeHardwareOverviewView);
 }
 
 void QtDialogHost::Register(std::string dialogClass, DialogViewFactory factory) {

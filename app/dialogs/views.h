@@ -25,7 +25,12 @@ std::unique_ptr<DialogView> MakeRecorderView(DialogModel& model, QWidget* parent
 std::unique_ptr<DialogView> MakeSoundChooserView(DialogModel& model, QWidget* parent);
 std::unique_ptr<DialogView> MakeDllView(DialogModel& model, QWidget* parent);
 // TCLabDlg, TComDlg, TsRelDlg: the form, the device file of the COM number
-// and the pin editor.
+// and the pin editor (plus the sequence button of TComDlg and the live card
+// count of TsRelDlg).
 std::unique_ptr<DialogView> MakeDeviceSettingsView(DialogModel& model, QWidget* parent);
+// TByte_Dlg: the grid of byte sequences; THardware_Dlg: the device list
+// with the change button.
+std::unique_ptr<DialogView> MakeByteSequenceView(DialogModel& model, QWidget* parent);
+std::unique_ptr<DialogView> MakeHardwareOverviewView(DialogModel& model, QWidget* parent);
 
 }  // namespace telvarin

@@ -1,5 +1,6 @@
 // The hardware devices' dialogs through the desktop's host: the settings
-// form with its pin editor, OK and Cancel.
+// form with its pin editor, the byte sequence grid, the serial relay card
+// count, the hardware overview; OK and Cancel of each.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,8 +8,12 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -18,7 +23,9 @@
 #include "core/registry.h"
 #include "core/stream.h"
 #include "hardware/bt_hardware.h"
+#include "hardware/dialogs.h"
 #include "hardware/io_com.h"
+#include "tests/support/circuit_fixture.h"
 
 namespace telvarin {
 namespace {
@@ -71,6 +78,7 @@ class HardwareDialogs : public ::testing::Test {
       EXPECT_FALSE(panel->isVisibleTo(&d));
       Child<QPushButton>(d, "pinInfo")->click();
       EXPECT_TRUE(panel->isVisibleTo(&d));
+      EXPECT_EQ(d.findChild<QPushButton*>(QStringLiteral("sequences")), nullptr);  // only the sequence sender
       auto* pins = Child<QTableWidget>(d, "pins");
       ASSERT_GT(pins->rowCount(), 0);
       pins->item(0, 1)->setText(QStringLiteral("Messwert"));
@@ -124,6 +132,228 @@ TEST_F(HardwareDialogs, FormatDialogChoiceBecomesFlags) {
   ASSERT_TRUE(host_.Execute(f));
   f.Ok();
   EXPECT_EQ(f.FormatFlags, 8);
+}
+
+// ---- byte sequences --------------------------------------------------------------------
+
+QString HeaderText(QTableWidget& t, int column) { return t.horizontalHeaderItem(column)->text(); }
+
+// Shows the grid's texts and preview of code $41, types a new definition
+// there and closes with the button.
+void EditCode41(QDialog& d, const char* button) {
+  auto* grid = Child<QTableWidget>(d, "grid");
+  auto* preview = Child<QLabel>(d, "preview");
+  ASSERT_EQ(grid->rowCount(), 256);
+  EXPECT_EQ(HeaderText(*grid, 0), QStringLiteral(" Nr."));
+  EXPECT_EQ(HeaderText(*grid, 1), QStringLiteral(" Definition"));
+  EXPECT_EQ(grid->item(255, 0)->text(), QStringLiteral(" $FF"));
+  EXPECT_EQ(grid->item(0x41, 0)->text(), QStringLiteral(" $41"));
+  EXPECT_FALSE(grid->item(0x41, 0)->flags() & Qt::ItemIsEditable);
+  grid->setCurrentCell(0x41, 1);
+  EXPECT_EQ(preview->text(), QStringLiteral(" 01 02"));
+  grid->item(0x41, 1)->setText(QStringLiteral("\"AB\" 13 $0d $1G5"));
+  EXPECT_EQ(preview->text(), QStringLiteral(" 41 42 0D 0D 15"));
+  grid->setCurrentCell(0x42, 1);
+  EXPECT_EQ(preview->text(), QString());
+  Child<QPushButton>(d, button)->click();
+}
+
+std::vector<std::string> StartSequences() {
+  std::vector<std::string> s(257);
+  s[0] = " Definition";
+  s[0x42] = "1 2";
+  return s;
+}
+
+TEST_F(HardwareDialogs, ByteSequenceGridEditsACopyUntilOk) {
+  const struct {
+    int language;
+    const char* caption;
+    const char* button;
+    const char* expected;
+  } cases[] = {{0, "Bytefolgen definieren", "ok", "\"AB\" 13 $0d $1G5"},
+               {1, "Byte sequences", "cancel", "1 2"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    LanguageIndex = c.language;
+    hw::TByte_Dlg b;
+    b.Sequences = StartSequences();
+    WhenShown([&c](QDialog& d) {
+      EXPECT_EQ(d.windowTitle(), QString::fromUtf8(c.caption));
+      EXPECT_NE(d.findChild<QPushButton*>(QStringLiteral("help")), nullptr);
+      EditCode41(d, c.button);
+    });
+    EXPECT_EQ(host_.Execute(b), std::string_view(c.button) == "ok");
+    EXPECT_EQ(b.Sequences[0x42], c.expected);
+    EXPECT_EQ(b.Sequences[0], " Definition");
+  }
+}
+
+// The sequence sender's dialog opens the grid with its button; the device
+// takes the sequences only when both dialogs close with OK.
+TEST_F(HardwareDialogs, SequenceSenderOpensTheGrid) {
+  const struct {
+    const char* grid;
+    const char* device;
+    bool changed;
+  } cases[] = {{"ok", "ok", true}, {"ok", "cancel", false}, {"cancel", "ok", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.grid) + "/" + c.device);
+    auto o = ClassRegistry::Instance().Create("TBTCOM_SendText");
+    auto& h = static_cast<hw::TBTHardware&>(*o);
+    auto* port = dynamic_cast<hw::TComBytefolgeOutPort*>(h.Interface()->Ports[0].get());
+    ASSERT_NE(port, nullptr);
+    port->Sequences[0x42] = "1 2";
+    const auto before = Saved(*o);
+    WhenShown([&c](QDialog& d) {
+      EXPECT_EQ(d.windowTitle(), QString::fromUtf8("serielle Schnittstelle - Bytefolge senden"));
+      auto* button = Child<QPushButton>(d, "sequences");
+      ASSERT_NE(button, nullptr);
+      EXPECT_EQ(button->text(), QString::fromUtf8("Bytefolgen definieren..."));
+      WhenShown([&c](QDialog& grid) { EditCode41(grid, c.grid); });
+      button->click();
+      Child<QPushButton>(d, c.device)->click();
+    });
+    h.EditProperties();
+    EXPECT_EQ(port->Sequences[0x42], c.changed ? "\"AB\" 13 $0d $1G5" : "1 2");
+    if (!c.changed) EXPECT_EQ(Saved(*o), before);
+  }
+}
+
+// ---- serial relay cards ----------------------------------------------------------------
+
+TEST_F(HardwareDialogs, RelayCardCountRebuildsTheCardsAtOnce) {
+  const struct {
+    const char* button;
+    int cards;
+  } cases[] = {{"ok", 3}, {"cancel", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    auto o = ClassRegistry::Instance().Create("TBTRelaisSeriell");
+    auto& h = static_cast<hw::TBTHardware&>(*o);
+    auto* relays = static_cast<hw::TSerRelais*>(h.Interface());
+    const auto before = Saved(*o);
+    WhenShown([&c, relays](QDialog& d) {
+      Child<QPushButton>(d, "pinInfo")->click();
+      auto* ports = Child<QListWidget>(d, "ports");
+      auto* pins = Child<QTableWidget>(d, "pins");
+      EXPECT_EQ(ports->count(), 1);
+      auto* spin = d.findChild<QSpinBox*>();
+      ASSERT_NE(spin, nullptr);
+      spin->setValue(3);
+      EXPECT_EQ(relays->KartenAnz(), 3);
+      EXPECT_EQ(ports->count(), 3);
+      EXPECT_EQ(ports->currentRow(), 0);
+      EXPECT_EQ(pins->rowCount(), static_cast<int>(relays->Ports[0]->Pins.size()));
+      ports->setCurrentRow(2);
+      EXPECT_EQ(pins->rowCount(), static_cast<int>(relays->Ports[2]->Pins.size()));
+      Child<QPushButton>(d, c.button)->click();
+    });
+    h.EditProperties();
+    EXPECT_EQ(relays->KartenAnz(), c.cards);
+    if (c.cards == 1) EXPECT_EQ(Saved(*o), before);
+  }
+}
+
+// ---- hardware overview -----------------------------------------------------------------
+
+void DoubleClickRow(QTableWidget& t, int row) {
+  const QRect r = t.visualItemRect(t.item(row, 0));
+  // A double click follows a click, as with a real mouse: the view only
+  // takes a double click on the cell that was pressed.
+  QTest::mouseClick(t.viewport(), Qt::LeftButton, {}, r.center());
+  QTest::mouseDClick(t.viewport(), Qt::LeftButton, {}, r.center());
+}
+
+// A COM receiver on COM 2 and a parallel relay card: the overview opens
+// the receiver's row, chooses COM 5, and the device takes it on OK only.
+TEST_F(HardwareDialogs, OverviewOpensTheRowsDeviceDialog) {
+  const struct {
+    bool doubleClick;
+    const char* device;
+    const char* overview;
+    const char* shown;
+    int com;
+  } cases[] = {{true, "ok", "ok", "5", 5}, {false, "ok", "cancel", "5", 2}, {false, "cancel", "ok", "2", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.device) + "/" + c.overview);
+    test::CircuitFixture f;
+    auto* a = f.AddAs<hw::TBTHardware>("TBTCOM_ReceiveByte");
+    auto* com = static_cast<hw::TSerialInterface*>(a->Interface());
+    com->SetComNumber(2);
+    f.AddAs<hw::TBTHardware>("TBTRelaiskarte");
+    WhenShown([&c](QDialog& d) {
+      EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Hardware - Übersicht"));
+      EXPECT_NE(d.findChild<QPushButton*>(QStringLiteral("help")), nullptr);
+      auto* table = Child<QTableWidget>(d, "devices");
+      ASSERT_EQ(table->rowCount(), 2);
+      ASSERT_EQ(table->columnCount(), 4);
+      EXPECT_EQ(HeaderText(*table, 0), QStringLiteral("Bezeichnung"));
+      EXPECT_EQ(HeaderText(*table, 2), QStringLiteral("Verbindung"));
+      EXPECT_EQ(table->item(0, 2)->text(), QStringLiteral("COM"));
+      EXPECT_EQ(table->item(0, 3)->text(), QStringLiteral("2"));
+      EXPECT_EQ(table->item(1, 2)->text(), QStringLiteral("LPT"));
+      const QString name = table->item(0, 1)->text();
+      auto* change = Child<QPushButton>(d, "change");
+      EXPECT_TRUE(change->isEnabled());
+      EXPECT_EQ(change->text(), QString::fromUtf8("&Ändern..."));
+      WhenShown([&c, name](QDialog& device) {
+        EXPECT_EQ(device.windowTitle(), name);
+        EXPECT_EQ(device.findChild<QPushButton*>(QStringLiteral("pinInfo")), nullptr);
+        auto* list = Child<QComboBox>(device, "field0");
+        EXPECT_EQ(list->count(), 20);
+        EXPECT_EQ(list->currentIndex(), 2);
+        list->setCurrentIndex(5);
+        Child<QPushButton>(device, c.device)->click();
+      });
+      if (c.doubleClick) {
+        DoubleClickRow(*table, 0);
+      } else {
+        table->setCurrentCell(0, 0);
+        change->click();
+      }
+      EXPECT_EQ(table->item(0, 3)->text(), QString::fromLatin1(c.shown));
+      Child<QPushButton>(d, c.overview)->click();
+    });
+    EXPECT_EQ(hw::ShowHardwareOverview(f.Root(), false), std::string_view(c.overview) == "ok");
+    EXPECT_EQ(com->ComNumber, c.com);
+  }
+}
+
+// Without devices: the single "-" row, nothing to change, in English too;
+// the run-time mode has no help button.
+TEST_F(HardwareDialogs, OverviewOfAProjectWithoutHardware) {
+  LanguageIndex = 1;
+  test::CircuitFixture f;
+  // Shows the overview; counts, without showing, any dialog opened from it.
+  struct : DialogHost {
+    bool Execute(DialogModel& m) override {
+      if (m.DialogClass() == "THardware_Dlg") return Host->Execute(m);
+      ++Nested;
+      return false;
+    }
+    QtDialogHost* Host = nullptr;
+    int Nested = 0;
+  } counting;
+  counting.Host = &host_;
+  SetDialogHost(&counting);
+  WhenShown([](QDialog& d) {
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Hardware - Overview"));
+    EXPECT_EQ(d.findChild<QPushButton*>(QStringLiteral("help")), nullptr);
+    auto* table = Child<QTableWidget>(d, "devices");
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(HeaderText(*table, 0), QStringLiteral("Designation"));
+    EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("-"));
+    EXPECT_EQ(table->item(0, 1)->text(), QStringLiteral("No hardware devices in project"));
+    auto* change = Child<QPushButton>(d, "change");
+    EXPECT_FALSE(change->isEnabled());
+    EXPECT_EQ(change->text(), QStringLiteral("&Modify..."));
+    DoubleClickRow(*table, 0);
+    change->click();  // disabled: no effect
+    Child<QPushButton>(d, "ok")->click();
+  });
+  EXPECT_TRUE(hw::ShowHardwareOverview(f.Root(), true));
+  EXPECT_EQ(counting.Nested, 0);
 }
 
 }  // namespace
