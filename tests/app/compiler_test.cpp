@@ -13,12 +13,20 @@
 #include <QTimer>
 
 #include "app/compile_dialog.h"
+#include "core/language.h"
 #include "project/project_file.h"
 #include "tests/support/temp_folder.h"
 #include "tools/circuit_gen.h"
 
 namespace telvarin {
 namespace {
+
+// The status lines are checked in German whatever an earlier test left set.
+struct GermanTexts {
+  GermanTexts() : saved(LanguageIndex) { LanguageIndex = 0; }
+  ~GermanTexts() { LanguageIndex = saved; }
+  int saved;
+};
 
 TEST(CompilerTest, RuntimeModeByProgramName) {
   const struct {
@@ -63,6 +71,7 @@ TEST(CompilerTest, CopiesKeepModeAndNeverOverwriteTheSource) {
 }
 
 TEST(CompilerTest, FailedCopyIsReportedAndTheRestGoesOn) {
+  GermanTexts german;
   TempFolder dir;
   Project p;
   gen::Place(p.Root, "TBTInverter", 400, 400);
@@ -83,6 +92,7 @@ TEST(CompilerTest, FailedCopyIsReportedAndTheRestGoesOn) {
 }
 
 TEST(CompileDialogTest, ExistingFolderAnsweredNoWritesOnlyTheFailureLine) {
+  GermanTexts german;
   TempFolder dir;
   Project p;
   dir.Write("prog", "x");

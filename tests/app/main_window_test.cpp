@@ -14,12 +14,20 @@
 #include "app/help_viewer.h"
 #include "app/sheet_view.h"
 #include "core/bt_makro.h"
+#include "core/language.h"
 #include "project/project_file.h"
 #include "tests/support/temp_folder.h"
 #include "tools/circuit_gen.h"
 
 namespace telvarin {
 namespace {
+
+// The window is built in German whatever an earlier test left set.
+struct GermanTexts {
+  GermanTexts() : saved(LanguageIndex) { LanguageIndex = 0; }
+  ~GermanTexts() { LanguageIndex = saved; }
+  int saved;
+};
 
 class MainWindowTest : public ::testing::Test {
  protected:
@@ -47,6 +55,7 @@ class MainWindowTest : public ::testing::Test {
   }
 
   TempFolder dir_;
+  GermanTexts german_;
   MainWindow window_;
   QStringList messages_;
 };
