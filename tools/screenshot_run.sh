@@ -9,7 +9,7 @@
 # OUT-panel.png.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-project="${1:-$here/examples/counter.prj}"
+project="${1:-$here/examples/front_panel.prj}"
 out="${2:-$here/docs/running.png}"
 wait_s="${3:-3}"
 app="${TELVARIN_BUILD_DIR:-$here/build}/app/telvarin30"
