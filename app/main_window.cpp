@@ -61,6 +61,24 @@ bool InsideOf(const TPlatine* circuit, const TPlatine* inner) {
   return false;
 }
 
+// Windows placed on a larger screen in an earlier session come back where
+// they can be reached: the first to (50, 50), each further one 20 lower and
+// further right. The whole desktop counts, so a second monitor keeps its
+// windows.
+void BringWindowsOnScreen() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect desktop = screen->virtualGeometry();
+  int next = 50;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    const Qt::WindowType type = w->windowType();
+    if (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool) continue;
+    if (w->x() <= desktop.right() && w->y() <= desktop.bottom()) continue;
+    w->move(next, next);
+    next += 20;
+  }
+}
+
 }  // namespace
 
 void AppCircuitHost::InvalidateObject(TBauteil* object) {
@@ -684,6 +702,7 @@ bool MainWindow::OpenProject(const QString& path) {
   RememberInHistory(fileName_);
   RefreshTitle();
   RefreshStates();
+  BringWindowsOnScreen();
   ShowLoadWarnings(path);
   return true;
 }

@@ -17,9 +17,11 @@
 #include "components/system.h"
 #include "core/bt_makro.h"
 #include "core/folders.h"
+#include "core/iobt.h"
 #include "core/language.h"
-#include "project/project_file.h"
+#include "frontpanel/elements_misc.h"
 #include "hardware/hardware_ini.h"
+#include "project/project_file.h"
 
 namespace telvarin {
 
@@ -149,11 +151,13 @@ std::string CopyFileSafely(const std::string& from, const std::string& to) {
 
 namespace {
 
+void AddUnique(std::vector<std::string>& out, const std::string& path) {
+  if (std::find(out.begin(), out.end(), path) == out.end()) out.push_back(path);
+}
+
 void CollectFiles(const TPlatine& circuit, std::vector<std::string>& out) {
   auto add = [&](const std::string& stored, bool orCurrentFolder) {
-    if (stored.empty()) return;
-    const std::string path = ResolveNearProject(stored, orCurrentFolder);
-    if (std::find(out.begin(), out.end(), path) == out.end()) out.push_back(path);
+    if (!stored.empty()) AddUnique(out, ResolveNearProject(stored, orCurrentFolder));
   };
   for (const auto& o : circuit.Objects) {
     TBauteil* b = o.get();
@@ -162,10 +166,23 @@ void CollectFiles(const TPlatine& circuit, std::vector<std::string>& out) {
     if (auto* f = dynamic_cast<TBTFileRead*>(b)) add(f->Path, true);
     if (auto* m = dynamic_cast<TMemoryBT*>(b); m && m->LoadAtStart) add(m->FileName, false);
     if (auto* s = dynamic_cast<TBTSampler*>(b); s && s->Save) add(s->SavePath, true);
-    // Pictures of the projector and the logo elements join here once the
-    // front panel's elements exist.
+    if (auto* io = dynamic_cast<TIOBauteil*>(b))
+      if (auto* projector = dynamic_cast<TProjektor*>(io->FrontElement))
+        for (const std::string& picture : projector->Pictures) add(picture, false);
     if (auto* macro = dynamic_cast<TMakro*>(b); macro && macro->InnerCircuit()) CollectFiles(*macro->InnerCircuit(), out);
   }
+}
+
+// The logos of one page, then those of the pages of the circuit's macros.
+// The circuits are walked rather than the page's elements: a macro page
+// shown in the window is not among its parent's elements at that moment.
+void CollectLogos(const TPlatine& circuit, const TDesign& page, std::vector<std::string>& out) {
+  for (const auto& e : page.Elements)
+    if (auto* logo = dynamic_cast<const TLogo*>(e.get()); logo && !logo->Path.Get().empty())
+      AddUnique(out, ResolveNearProject(logo->Path.Get(), false));
+  for (const auto& o : circuit.Objects)
+    if (auto* macro = dynamic_cast<TMakro*>(o.get()); macro && macro->InnerCircuit())
+      if (auto* inner = dynamic_cast<const TDesign*>(macro->Page.get())) CollectLogos(*macro->InnerCircuit(), *inner, out);
 }
 
 }  // namespace
@@ -173,6 +190,21 @@ void CollectFiles(const TPlatine& circuit, std::vector<std::string>& out) {
 std::vector<std::string> Compiler::ComponentFiles(const Project& project) {
   std::vector<std::string> files;
   CollectFiles(project.Root, files);
+  return files;
+}
+
+std::vector<std::string> Compiler::LogoFiles(const Project& project) {
+  std::vector<std::string> files;
+  CollectLogos(project.Root, project.Panel.MainPage, files);
+  return files;
+}
+
+std::vector<std::string> Compiler::PanelFiles(const Project& project) {
+  std::vector<std::string> files;
+  // Looked for as the panel loads them: the program folder first.
+  for (const std::string* stored : {&project.Panel.IconFile, &project.Panel.HelpFile})
+    if (!stored->empty())
+      if (const std::string path = ResolveInProgramFolders(*stored); FileExists(path)) AddUnique(files, path);
   return files;
 }
 
@@ -244,9 +276,14 @@ void Compiler::Run(const std::string& folder, const std::string& target) {
     ++failures_;
     Add(std::string(kCompiledProjectName) + " ... " + Tr("*** FEHLER ***", "*** ERROR ***") + " (" + e.what() + ")");
   }
-  for (const std::string& file : ComponentFiles(*in_.Source)) Copy(file, folder);
+  std::vector<std::string> copied = ComponentFiles(*in_.Source);
+  for (const std::string& file : copied) Copy(file, folder);
+  for (const std::string& file : LogoFiles(*in_.Source))
+    if (std::find(copied.begin(), copied.end(), file) == copied.end()) Copy(file, folder), copied.push_back(file);
   // The port driver exists only where the platform needs one.
   if (const std::string driver = WithSlash(in_.ProgramFolder) + "gwiopm.sys"; FileExists(driver)) Copy(driver, folder);
+  for (const std::string& file : PanelFiles(*in_.Source))
+    if (std::find(copied.begin(), copied.end(), file) == copied.end()) Copy(file, folder);
 
   // A fresh file replacing the old one at once: no moment without one.
   const std::string ini = WithSlash(folder) + "HARDWARE.INI";

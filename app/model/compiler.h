@@ -76,7 +76,13 @@ class Compiler {
 
   // The files the project's components use, as stored paths resolved where
   // the components look for them; each once, in the order of the circuits.
+  // Includes every picture of a projector.
   static std::vector<std::string> ComponentFiles(const Project& project);
+  // The picture files of the logo elements on the main front-panel page and
+  // the macros' pages.
+  static std::vector<std::string> LogoFiles(const Project& project);
+  // The front panel's icon and help files, those that exist.
+  static std::vector<std::string> PanelFiles(const Project& project);
 
  private:
   void Add(std::string line);

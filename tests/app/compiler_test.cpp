@@ -13,7 +13,9 @@
 #include <QTimer>
 
 #include "app/compile_dialog.h"
+#include "core/bt_makro.h"
 #include "core/language.h"
+#include "frontpanel/elements_misc.h"
 #include "project/project_file.h"
 #include "tests/support/temp_folder.h"
 #include "tools/circuit_gen.h"
@@ -89,6 +91,41 @@ TEST(CompilerTest, FailedCopyIsReportedAndTheRestGoesOn) {
   Project back;
   LoadProject(dir.File("Out/comp.mod"), back);
   EXPECT_EQ(SaveProjectBytes(back), SaveProjectBytes(p));
+}
+
+// Pictures of a projector and of logos, also on a macro's page, and the
+// panel's icon travel with the program; a help file that is gone does not.
+TEST(CompilerTest, CopiesPicturesOfPanelElementsAndThePanelsFiles) {
+  GermanTexts german;
+  TempFolder dir;
+  for (const char* f : {"prog", "slide_one.bmp", "slide_two.gif", "main_logo.bmp", "macro_logo.bmp", "panel_icon.ico"})
+    dir.Write(f, f);
+  Project p;
+  static_cast<TLogo*>(p.Panel.MainPage.AddElement("TLogo"))->Path.Set(dir.File("main_logo.bmp"));
+  p.Panel.MainPage.AddElement("TLogo");  // no picture chosen: nothing to copy
+  TMakro* macro = AddMacro(p.Root, "INNER");
+  auto& macroPage = static_cast<TDesign&>(*macro->Page);
+  static_cast<TLogo*>(macroPage.AddElement("TLogo"))->Path.Set(dir.File("macro_logo.bmp"));
+  TIOBauteil* projector = gen::Place(*macro->InnerCircuit(), "TBTProjektor", 400, 400);
+  ASSERT_NE(projector->FrontElement, nullptr);
+  static_cast<TProjektor&>(*projector->FrontElement).Pictures = {dir.File("slide_one.bmp"), dir.File("slide_two.gif")};
+  p.Panel.IconFile = dir.File("panel_icon.ico");
+  p.Panel.HelpFile = dir.File("gone.chm");
+
+  Compiler c({&p, dir.File("prog"), "", "", dir.Path()});
+  ASSERT_TRUE(c.Compile(dir.Path() + "Out/", "plant"));
+  EXPECT_EQ(c.Failures(), 0);
+  for (const char* f : {"slide_one.bmp", "slide_two.gif", "main_logo.bmp", "macro_logo.bmp", "panel_icon.ico"}) {
+    EXPECT_EQ(dir.Read(std::string("Out/") + f), f);
+    EXPECT_NE(std::find(c.Lines().begin(), c.Lines().end(), std::string(f) + " ... OK"), c.Lines().end()) << f;
+  }
+  EXPECT_FALSE(dir.Exists("Out/gone.chm"));
+  // The lines follow the compilation's steps: components, logos, panel.
+  auto at = [&](const std::string& line) { return std::find(c.Lines().begin(), c.Lines().end(), line) - c.Lines().begin(); };
+  EXPECT_LT(at("slide_two.gif ... OK"), at("main_logo.bmp ... OK"));
+  EXPECT_LT(at("main_logo.bmp ... OK"), at("macro_logo.bmp ... OK"));
+  EXPECT_LT(at("macro_logo.bmp ... OK"), at("panel_icon.ico ... OK"));
+  EXPECT_LT(at("panel_icon.ico ... OK"), at("HARDWARE.INI ... OK"));
 }
 
 TEST(CompileDialogTest, ExistingFolderAnsweredNoWritesOnlyTheFailureLine) {

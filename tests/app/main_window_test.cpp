@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include "app/frontpanel/fp_window.h"
 #include "app/help_viewer.h"
 #include "app/sheet_view.h"
 #include "core/bt_makro.h"
@@ -133,6 +134,25 @@ TEST_F(MainWindowTest, MissingCommandLineProjectSaysSo) {
   window_.Start(o);
   ASSERT_EQ(messages_.size(), 1);
   EXPECT_TRUE(messages_[0].contains(QStringLiteral("no such.prj"))) << messages_[0].toStdString();
+}
+
+// Windows left beyond the right or bottom edge (a larger screen last time)
+// come back after Open, one below and right of the other; others stay.
+TEST_F(MainWindowTest, OpenBringsWindowsBackOnScreen) {
+  QWidget onScreen;
+  onScreen.move(30, 40);
+  window_.move(5000, 100);
+  window_.Panel()->move(100, 5000);
+  ASSERT_TRUE(window_.OpenProject(QString::fromStdString(WriteProject("a.prj"))));
+  const QPoint main = window_.pos(), panel = window_.Panel()->pos();
+  EXPECT_EQ(onScreen.pos(), QPoint(30, 40));
+  EXPECT_NE(main, panel);
+  for (const QPoint& p : {main, panel}) {
+    EXPECT_EQ(p.x(), p.y());
+    EXPECT_GE(p.x(), 50);
+    EXPECT_EQ((p.x() - 50) % 20, 0) << p.x();
+  }
+  EXPECT_EQ(std::min(main.x(), panel.x()), 50);
 }
 
 TEST_F(MainWindowTest, TabsOfNestedMacros) {
