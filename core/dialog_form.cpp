@@ -81,6 +81,14 @@ DialogField& DialogForm::Swatch(Text2 group, Text2 label, telvarin::Colour& colo
   return d;
 }
 
+DialogField& DialogForm::FileButton(Text2 group, Text2 caption, Text2 filter,
+                                    std::function<bool(std::vector<uint8_t>)> load) {
+  DialogField& d = Push(*this, DialogField::Kind::File, group, caption);
+  d.FileFilter = filter;
+  d.LoadFile = std::move(load);
+  return d;
+}
+
 DialogField& DialogForm::FontButton(Text2 group, Text2 label, FontChoice& font) {
   DialogField& d = Push(*this, DialogField::Kind::Font, group, label);
   d.Typeface = &font;

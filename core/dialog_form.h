@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,7 @@ struct DialogField {
     Note,       // a fixed text (Label), no value
     Colour,     // a colour (Paint), shown as a swatch that opens the colour chooser
     Font,       // a font (Typeface), shown as a button that opens the font chooser
+    File,       // a button (Label) that opens a file chooser and hands the bytes to LoadFile
   };
   Kind Type = Kind::Edit;
   Text2 Group;   // fields with the same group text share a group box
@@ -57,6 +59,10 @@ struct DialogField {
   bool* Flag = nullptr;
   telvarin::Colour* Paint = nullptr;
   FontChoice* Typeface = nullptr;
+  // File: takes the chosen file's bytes; false when they are refused (the
+  // previous value stays). Filter as "Bitmaps|*.bmp", pairs joined by "|".
+  std::function<bool(std::vector<uint8_t>)> LoadFile;
+  Text2 FileFilter;
   int32_t Min = 0;
   int32_t Max = 0;
   int32_t MaxLength = 0;
@@ -88,6 +94,7 @@ struct DialogForm {
   DialogField& Note(Text2 group, Text2 text);
   DialogField& Swatch(Text2 group, Text2 label, telvarin::Colour& colour);
   DialogField& FontButton(Text2 group, Text2 label, FontChoice& font);
+  DialogField& FileButton(Text2 group, Text2 caption, Text2 filter, std::function<bool(std::vector<uint8_t>)> load);
 };
 
 // The buttons every dialog has.

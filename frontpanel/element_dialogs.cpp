@@ -92,7 +92,7 @@ SchalterDialog::SchalterDialog(TSchalter& e)
       LampShape(e.LampShape), LampAngleIndex(e.LampAngle / 90 % 4), GradientStyle(e.GradientStyle),
       TextEffect(e.TextEffect), DefaultOn(e.DefaultOn), Transparent(e.GetBisteTransparent()),
       Caption(e.ButtonCaption), BeginColour(e.BeginColour), EndColour(e.EndColour), FontColour(e.FontColour),
-      Font(FontOf(e.FontName.Get(), e.FontHeight, e.FontStyle)), e_(e) {
+      Font(FontOf(e.FontName.Get(), e.FontHeight, e.FontStyle)), OnImage(e.OnImage), OffImage(e.OffImage), e_(e) {
   ShowRuntimeEditable = false;
 }
 
@@ -118,7 +118,13 @@ void SchalterDialog::Describe(DialogForm& form) {
   form.FontButton(caption, {}, Font);
   form.Swatch(caption, kFontColour, FontColour);
   form.Radio({"Texteffekt", "Text effect"}, TextEffect, {{"&kein", "&none"}, {"&raised", "&raised"}, {"&lowered", "&lowered"}});
-  form.Check({"Benutzerdefinierte Bitmap", "User-defined bitmap"}, {"&transparent", "&transparent"}, Transparent);
+  const Text2 bitmaps{"Benutzerdefinierte Bitmap", "User-defined bitmap"};
+  const Text2 filter{"Bitmaps|*.bmp|Alle Dateien|*.*", "Bitmaps|*.bmp|All files|*.*"};
+  form.FileButton(bitmaps, {"Bitmap für &ausgeschalteten Zustand laden...", "Load bitmap for the &off state..."}, filter,
+                  [this](std::vector<uint8_t> b) { return LoadImage(false, std::move(b)); });
+  form.FileButton(bitmaps, {"Bitmap für &eingeschalteten Zustand laden...", "Load bitmap for the &on state..."}, filter,
+                  [this](std::vector<uint8_t> b) { return LoadImage(true, std::move(b)); });
+  form.Check(bitmaps, {"&transparent", "&transparent"}, Transparent);
   const Text2 design{"Design", "Design"};
   form.Combo(design, {"Farbe:", "Colour:"}, LampColourValue, LampColourNames()).Values = LampColourValues();
   form.Spin(design, {"Randstärke:", "Border width:"}, LampBorder, 2, 8);
@@ -128,6 +134,13 @@ void SchalterDialog::Describe(DialogForm& form) {
   form.Combo(design, {"Winkel:", "Angle:"}, LampAngleIndex, {"0°", "90°", "180°", "270°"});
   if (!e_.Taster) form.Radio({"Default", "Default"}, DefaultOn, {"O&n", "O&n"}, {"O&ff", "O&ff"});
   ElementDialog::Describe(form);
+}
+
+bool SchalterDialog::LoadImage(bool on, std::vector<uint8_t> bytes) {
+  auto file = CompleteBitmapFile(std::move(bytes));
+  if (!file) return false;
+  (on ? OnImage : OffImage) = std::move(*file);
+  return true;
 }
 
 void SchalterDialog::Apply() {
@@ -146,6 +159,8 @@ void SchalterDialog::Apply() {
   e_.FontStyle = Font.Style;
   e_.FontColour = FontColour;
   e_.LampColour = static_cast<Colour>(LampColourValue);
+  e_.OnImage = OnImage;
+  e_.OffImage = OffImage;
   e_.LampBorder = std::clamp(LampBorder, 2, 8);
   e_.LampShape = static_cast<uint8_t>(std::clamp(LampShape, 0, 5));
   e_.LampAngle = std::clamp(LampAngleIndex, 0, 3) * 90;

@@ -44,6 +44,11 @@ class SchalterDialog : public ElementDialog {
   std::string Caption;
   Colour BeginColour, EndColour, FontColour;
   FontChoice Font;
+  // Style 2: the pictures as complete bitmap files.
+  std::vector<uint8_t> OnImage, OffImage;
+  // A loaded file for one of them; false (and nothing changed) when it is
+  // no complete bitmap file.
+  bool LoadImage(bool on, std::vector<uint8_t> bytes);
 
  private:
   TSchalter& e_;

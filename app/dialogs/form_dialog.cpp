@@ -22,6 +22,9 @@
 #include <cmath>
 #include <cstring>
 
+#include <QFile>
+
+#include "app/dialogs/file_chooser.h"
 #include "app/frontpanel/fp_properties_view.h"
 #include "app/qt_canvas.h"
 
@@ -287,7 +290,24 @@ void FormDialog::AddField(size_t index, const DialogField& f) {
       connect(button, &QPushButton::clicked, this, [this, at] { ChooseFont(at); });
       break;
     }
+    case K::File: {
+      auto* button = new QPushButton(UiText(f.Label), this);
+      button->setObjectName(name);
+      button->setAutoDefault(false);
+      s.Grid->addWidget(button, row, 0, 1, 3);
+      connect(button, &QPushButton::clicked, this, [this, &f] { ChooseFileFor(f); });
+      break;
+    }
   }
+}
+
+void FormDialog::ChooseFileFor(const DialogField& f) {
+  const QString path = ChooseFile(this, {UiText(f.Label).remove(QLatin1Char('&')), UiText(f.FileFilter), {}, {}, false});
+  if (path.isEmpty()) return;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return;  // cannot be read: the previous value stays
+  const QByteArray data = file.readAll();
+  f.LoadFile(std::vector<uint8_t>(data.begin(), data.end()));
 }
 
 void FormDialog::ChooseColour(size_t at) {
@@ -360,6 +380,8 @@ void FormDialog::Apply() {
         break;
       case K::Font:
         *f.Typeface = b.Font;
+        break;
+      case K::File:
         break;
     }
   }

@@ -54,6 +54,7 @@ class FormDialog : public DialogView {
   void FollowTitles();
   void ChooseColour(size_t bound);
   void ChooseFont(size_t bound);
+  void ChooseFileFor(const DialogField& f);
 
   DialogForm form_;
   QVBoxLayout* body_ = nullptr;

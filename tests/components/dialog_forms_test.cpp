@@ -63,6 +63,8 @@ bool Bound(const DialogField& f) {
       return f.Paint != nullptr;
     case K::Font:
       return f.Typeface != nullptr;
+    case K::File:
+      return static_cast<bool>(f.LoadFile) && !f.Label.Empty();
   }
   return false;
 }

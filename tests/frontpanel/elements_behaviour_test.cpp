@@ -681,3 +681,101 @@ TEST(ElementDialogs, PresetAndListColours) {
 
 }  // namespace
 }  // namespace telvarin
+
+namespace telvarin {
+namespace {
+
+// A bitmap file of n bytes as its header gives them (pixel data zero).
+std::vector<uint8_t> Bmp(uint32_t n, uint32_t declared = 0) {
+  std::vector<uint8_t> b(n, 0);
+  const uint32_t size = declared ? declared : n;
+  b[0] = 'B';
+  b[1] = 'M';
+  for (int k = 0; k < 4; ++k) b[2 + k] = static_cast<uint8_t>(size >> (8 * k));
+  b[10] = 54;
+  return b;
+}
+
+TEST(SwitchPictures, OnlyCompleteBitmapFilesAreTaken) {
+  struct Case {
+    const char* What;
+    std::vector<uint8_t> Bytes;
+    size_t Kept;  // 0: refused
+  };
+  std::vector<uint8_t> png = Bmp(80);
+  png[0] = 0x89;
+  const Case cases[] = {
+      {"whole file", Bmp(80), 80},
+      {"bytes after the file are cut", Bmp(90, 80), 80},
+      {"shorter than its header says", Bmp(60, 80), 0},
+      {"no bitmap", png, 0},
+      {"too short for a header", {'B', 'M', 3, 0, 0, 0}, 0},
+      {"pixels beyond the end", Bmp(54), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    TSchalter s;
+    s.OffImage = Bmp(70);
+    SchalterDialog d(s);
+    d.Style = 2;
+    EXPECT_EQ(d.LoadImage(false, c.Bytes), c.Kept != 0);
+    d.Apply();
+    EXPECT_EQ(s.OffImage.size(), c.Kept ? c.Kept : 70u);  // refused: the previous picture stays
+  }
+}
+
+// Style 2 keeps both pictures in the stream; a switch without a picture
+// still writes a file that can be read back.
+TEST(SwitchPictures, StoredInTheStreamAndDrawn) {
+  for (bool withPictures : {true, false}) {
+    SCOPED_TRACE(withPictures ? "with pictures" : "without");
+    TSchalter s;
+    SchalterDialog d(s);
+    d.Style = 2;
+    if (withPictures) {
+      ASSERT_TRUE(d.LoadImage(true, Bmp(60)));
+      ASSERT_TRUE(d.LoadImage(false, Bmp(64)));
+    }
+    d.Apply();
+    const std::vector<uint8_t> bytes = Saved(s);
+    TSchalter copy;
+    TReader r(bytes);
+    ASSERT_NO_THROW(copy.LoadData(r, 3));
+    EXPECT_EQ(r.Remaining(), 0u);
+    EXPECT_EQ(copy.Style, 2);
+    EXPECT_EQ(copy.OnImage.size(), withPictures ? 60u : 58u);
+    EXPECT_EQ(copy.OffImage.size(), withPictures ? 64u : 58u);
+
+    // Drawn from the bytes, with a key that tells the two pictures apart.
+    uint64_t keys[2] = {};
+    for (bool on : {false, true}) {
+      copy.SetEingeschaltet(on);
+      RecordingCanvas c;
+      copy.Paint(c);
+      const auto picture = std::find_if(c.Items().begin(), c.Items().end(),
+                                        [](const auto& i) { return i.Kind == RecordingCanvas::Op::Picture; });
+      ASSERT_NE(picture, c.Items().end());
+      ASSERT_NE(picture->Drawn.Data, nullptr);
+      EXPECT_EQ(*picture->Drawn.Data, on ? copy.OnImage : copy.OffImage);
+      keys[on] = picture->Drawn.Key;
+    }
+    EXPECT_NE(keys[0], 0u);
+    if (withPictures) EXPECT_NE(keys[0], keys[1]);
+  }
+}
+
+TEST(SwitchPictures, RotationTurnsTheBitmap) {
+  for (uint8_t rotation : {0, 1, 2, 3}) {
+    TSchalter s;
+    s.Rotation = rotation;
+    RecordingCanvas c;
+    s.Paint(c);
+    const auto picture = std::find_if(c.Items().begin(), c.Items().end(),
+                                      [](const auto& i) { return i.Kind == RecordingCanvas::Op::Picture; });
+    ASSERT_NE(picture, c.Items().end());
+    EXPECT_EQ(picture->Drawn.QuarterTurns, rotation);
+  }
+}
+
+}  // namespace
+}  // namespace telvarin
