@@ -1,19 +1,69 @@
-// telvarin30: the desktop application.
+// telvarin30: the desktop application. Under any other file name it is a
+// compiled runtime that runs the "comp.mod" beside it.
+//
+//   telvarin30 [PROJECT]
+//   telvarin30 --run-for SECONDS --report-rate PROJECT   start, stop after SECONDS,
+//                                                        print steps_per_second N
+//   NAME [--stop-after-steps N]                          a runtime; stop and exit after N steps
 #include <QApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/main_window.h"
 #include "app/model/app_paths.h"
+#include "app/model/compiler.h"
 #include "app/model/settings.h"
 #include "app/sound_player.h"
 #include "components/bt_dll.h"
 #include "core/folders.h"
+
+namespace {
+
+bool ParseOptions(const QStringList& args, telvarin::StartOptions& o) {
+  for (int i = 1; i < args.size(); ++i) {
+    const QString& a = args[i];
+    auto value = [&](double& out, double min) {
+      bool ok = false;
+      out = i + 1 < args.size() ? args[i + 1].toDouble(&ok) : 0;
+      if (!ok || out < min) {
+        std::fprintf(stderr, "telvarin30: %s needs a number of at least %g\n", qPrintable(a), min);
+        return false;
+      }
+      ++i;
+      return true;
+    };
+    double v = 0;
+    if (a == QLatin1String("--run-for")) {
+      if (!value(v, 0.001)) return false;
+      o.RunForSeconds = v;
+    } else if (a == QLatin1String("--stop-after-steps")) {
+      if (!value(v, 1)) return false;
+      o.StopAfterSteps = static_cast<uint64_t>(v);
+    } else if (a == QLatin1String("--report-rate")) {
+      o.ReportRate = true;
+    } else if (a.startsWith(QLatin1String("--"))) {
+      std::fprintf(stderr, "telvarin30: unknown option %s\n", qPrintable(a));
+      return false;
+    } else {
+      o.PathParts << a;
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace telvarin;
   QApplication app(argc, argv);
   Q_INIT_RESOURCE(resources);
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Telvarin"));
+
+  StartOptions options;
+  if (!ParseOptions(app.arguments(), options)) return 2;
+  const bool runtime = IsRuntimeProgramName(QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString());
 
   // The language comes first: every window is built in it.
   SettingsLocation where = SettingsLocation::ForProgramFolder(RunningProgramFolder());
@@ -24,7 +74,10 @@ int main(int argc, char** argv) {
   LoadUserLibraries = true;
   InstallSoundPlayer(&app);
 
-  MainWindow window(where);
-  window.Start(app.arguments());
+  // A runtime ends when its front panel is closed and the project written back.
+  if (runtime) app.setQuitOnLastWindowClosed(false);
+  MainWindow window(where, runtime);
+  // A runtime without a readable "comp.mod" ends at once, without a message.
+  if (!window.Start(options)) return 1;
   return app.exec();
 }

@@ -6,33 +6,60 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QInputDialog>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QPainter>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QScreen>
-#include <QStatusBar>
-#include <QToolBar>
+#include <QSplashScreen>
 #include <QSplitter>
-#include <QToolButton>
+#include <QTabBar>
+#include <QToolBar>
 #include <QVBoxLayout>
+#include <cstdio>
 
+#include "app/compile_dialog.h"
 #include "app/dialogs/dialog_host.h"
+#include "app/frontpanel/fp_window.h"
+#include "app/help_viewer.h"
+#include "app/model/compiler.h"
 #include "app/palette_view.h"
 #include "app/qt_canvas.h"
 #include "app/sheet_view.h"
 #include "core/bauteil.h"
+#include "core/bt_makro.h"
 #include "core/folders.h"
+#include "core/iobt.h"
 #include "core/language.h"
+#include "hardware/dialogs.h"
+#include "hardware/hardware_ini.h"
 
 namespace telvarin {
 
 namespace {
 
 QString T(const char* german, const char* english) { return QString::fromUtf8(Tr(german, english)); }
+
+bool IsStub(const TBauteil& o) { return o.Kind == kKindSegment && static_cast<const TSegment&>(o).IsStub(); }
+
+bool HasObjects(const TPlatine& s) {
+  for (const auto& o : s.Objects)
+    if (!IsStub(*o)) return true;
+  return false;
+}
+
+// True when `circuit` is `inner` or lies inside it.
+bool InsideOf(const TPlatine* circuit, const TPlatine* inner) {
+  for (; circuit; circuit = circuit->ParentCircuit)
+    if (circuit == inner) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -45,29 +72,78 @@ void AppCircuitHost::InvalidateObject(TBauteil* object) {
 
 void AppCircuitHost::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
-MainWindow::MainWindow(SettingsLocation where)
-    : where_(std::move(where)), settings_(LoadSettings(where_, false)), project_(std::make_unique<Project>(&host_)) {
+AppCircuitHost::~AppCircuitHost() { delete progress_; }
+
+void AppCircuitHost::ShowProgress(const std::string& caption, bool withBar) {
+  if (!ProgressParent) return;
+  if (!progress_) {
+    progress_ = new QProgressDialog(ProgressParent);
+    progress_->setCancelButton(nullptr);
+    progress_->setWindowModality(Qt::NonModal);
+    // Short preparations show nothing.
+    progress_->setMinimumDuration(300);
+    progress_->setRange(0, 100);
+  }
+  progress_->setLabelText(QString::fromUtf8(caption));
+  progress_->setMaximum(withBar ? 100 : 0);
+  progress_->setValue(0);
+}
+
+void AppCircuitHost::SetProgress(int percent) {
+  if (progress_) progress_->setValue(std::clamp(percent, 0, 100));
+}
+
+void AppCircuitHost::CloseProgress() {
+  if (progress_) progress_->reset();
+}
+
+MainWindow::MainWindow(SettingsLocation where, bool runtimeMode)
+    : where_(std::move(where)),
+      runtime_(runtimeMode),
+      settings_(LoadSettings(where_, runtimeMode)),
+      project_(std::make_unique<Project>(&host_)) {
   auto* split = new QSplitter(this);
   palette_ = new PaletteView(split);
-  sheet_ = new SheetView(split);
+  auto* right = new QWidget(split);
+  auto* rightLayout = new QVBoxLayout(right);
+  rightLayout->setContentsMargins(0, 0, 0, 0);
+  rightLayout->setSpacing(0);
+  tabs_ = new QTabBar(right);
+  tabs_->setObjectName(QStringLiteral("windowTabs"));
+  tabs_->setExpanding(false);
+  sheet_ = new SheetView(right);
+  rightLayout->addWidget(tabs_);
+  rightLayout->addWidget(sheet_, 1);
   split->addWidget(palette_);
-  split->addWidget(sheet_);
+  split->addWidget(right);
   split->setStretchFactor(0, 0);
   split->setStretchFactor(1, 1);
   split->setSizes({230, 900});
   host_.View = sheet_;
+  host_.ProgressParent = this;
+  host_.Removed = [this](TIOBauteil* o) { MacroRemoved(o); };
   setCentralWidget(split);
   connect(palette_, &PaletteView::PlaceComponent, this, [this](const QByteArray& bytes) {
     PlaceFromPalette(std::vector<uint8_t>(bytes.begin(), bytes.end()));
   });
   connect(palette_, &PaletteView::PlaceMacro, this, &MainWindow::ImportMacroAt);
+
+  windows_.push_back(&project_->Root);
+  tabs_->addTab(T("Hauptschaltung", "Main circuit"));
+  tabs_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  tabs_->setMinimumHeight(tabs_->sizeHint().height());
+  connect(tabs_, &QTabBar::currentChanged, this, [this](int i) {
+    if (i >= 0 && i < TabCount() && sheet_->Sheet() != windows_[i]) SelectTab(i);
+  });
   project_->Root.SetVisible(true);
   sheet_->SetSheet(&project_->Root);
 
   status_ = new QLabel(QStringLiteral("Telvarin"), this);
+  status_->setObjectName(QStringLiteral("statusLine"));
   status_->setMinimumWidth(160);
 
   InstallDialogHost(this);
+  SetDialogHelpHandler([this](int topic) { Help()->ShowTopic(topic); });
   BuildActions();
   BuildMenus();
   BuildToolBars();
@@ -77,27 +153,32 @@ MainWindow::MainWindow(SettingsLocation where)
     RefreshStates();
   });
   connect(sheet_, &SheetView::SelectionChangedByEdit, this, &MainWindow::RefreshStates);
-  connect(sheet_, &SheetView::ModeChangedByEdit, this, [this] {
-    switch (sheet_->Editor().Mode()) {
-      case EditorMode::Wire: wireModeAct_->setChecked(true); break;
-      case EditorMode::Zoom: zoomModeAct_->setChecked(true); break;
-      default: standardModeAct_->setChecked(true); break;
-    }
-  });
+  connect(sheet_, &SheetView::ModeChangedByEdit, this, &MainWindow::RefreshModeButtons);
   connect(sheet_, &SheetView::ContextMenuRequested, this, &MainWindow::ShowContextMenu);
 
   slice_.setInterval(0);
   connect(&slice_, &QTimer::timeout, this, &MainWindow::RunSlice);
+  tick_.setInterval(50);
+  tick_.setTimerType(Qt::PreciseTimer);
+  connect(&tick_, &QTimer::timeout, this, &MainWindow::RunTick);
 
-  project_->Root.ShowGrid = settings_.Grid;
-  gridAct_->setChecked(settings_.Grid);
-  const WindowPlacement& wp = settings_.MainWindow;
-  if (wp.Maximized && screen()) {
-    // Also without a window manager that maximises: the whole work area.
-    setGeometry(screen()->availableGeometry());
-    setWindowState(windowState() | Qt::WindowMaximized);
+  CreatePanelWindow();
+  Folders().Program = where_.ProgramFolder();
+  Folders().Projects = settings_.ProjectsFolder;
+  if (!runtime_) {
+    project_->Root.ShowGrid = settings_.Grid;
+    Command("grid")->setChecked(settings_.Grid);
+    Command("hints")->setChecked(settings_.Hints);
+    const WindowPlacement& wp = settings_.MainWindow;
+    if (wp.Maximized && screen()) {
+      // Also without a window manager that maximises: the whole work area.
+      setGeometry(screen()->availableGeometry());
+      setWindowState(windowState() | Qt::WindowMaximized);
+    } else {
+      setGeometry(wp.X, wp.Y, std::max(wp.Width, 400), std::max(wp.Height, 300));
+    }
   } else {
-    setGeometry(wp.X, wp.Y, std::max(wp.Width, 400), std::max(wp.Height, 300));
+    BuildRuntimeView();
   }
   RefreshHistoryMenu();
   RefreshTitle();
@@ -106,209 +187,388 @@ MainWindow::MainWindow(SettingsLocation where)
 
 MainWindow::~MainWindow() {
   slice_.stop();
+  tick_.stop();
   if (runner_) runner_->Stop();
+  SetDialogHelpHandler(nullptr);
+  panel_.reset();  // before the project whose panel it shows
 }
 
+void MainWindow::CreatePanelWindow() {
+  panel_ = std::make_unique<FrontPanelWindow>(project_->Panel);
+  panel_->ProjectPath = fileName_.toStdString();
+  panel_->StandaloneRuntime = runtime_;
+  connect(panel_.get(), &FrontPanelWindow::StartRequested, this, &MainWindow::StartRun);
+  connect(panel_.get(), &FrontPanelWindow::StopRequested, this, &MainWindow::StopRun);
+  connect(panel_.get(), &FrontPanelWindow::CloseInRuntimeRequested, this, &QWidget::close);
+  connect(panel_.get(), &FrontPanelWindow::Changed, this, [this] { modified_ = true; });
+  // From the panel also while running: the components stop for the dialog
+  // and start again after it.
+  connect(panel_.get(), &FrontPanelWindow::HardwareRequested, this, [this] {
+    const bool running = IsRunning();
+    if (running) project_->Root.StopAll();
+    hw::ShowHardwareOverview(project_->Root, runtime_);
+    if (running) project_->Root.StartAll();
+  });
+  if (!runtime_) {
+    const WindowPlacement& fp = settings_.FrontPanel;
+    panel_->setGeometry(fp.X, fp.Y, std::max(fp.Width, 120), std::max(fp.Height, 80));
+    if (fp.Maximized) panel_->setWindowState(Qt::WindowMaximized);
+  }
+  panel_->Refresh();
+}
+
+void MainWindow::ShowPanel() {
+  if (!panel_) return;
+  panel_->show();
+  panel_->raise();
+}
+
+// ---- commands ----------------------------------------------------------------------------
+
 void MainWindow::BuildActions() {
-  auto make = [this](const char* de, const char* en, QKeySequence key, auto slot) {
+  // name, German and English caption, shortcut, tool-bar icon, hint
+  auto make = [this](const char* name, const char* de, const char* en, QKeySequence key, const char* icon,
+                     auto slot) {
     auto* a = new QAction(T(de, en), this);
+    a->setObjectName(QString::fromLatin1(name));
     if (!key.isEmpty()) a->setShortcut(key);
+    if (icon) a->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))));
+    // A held key acts once.
+    a->setAutoRepeat(false);
+    a->setShortcutContext(Qt::WindowShortcut);
     connect(a, &QAction::triggered, this, slot);
     return a;
   };
-  newAct_ = make("&Neu", "&New", QKeySequence(Qt::CTRL | Qt::Key_N), [this] {
-    if (CloseQuery()) NewProject();
-  });
-  openAct_ = make("Ö&ffnen...", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_L), [this] {
-    if (!CloseQuery()) return;
-    const QString path = QFileDialog::getOpenFileName(this, T("Öffnen", "Open"), QFileInfo(fileName_).absolutePath(),
-                                                      T("Projektdatei (*.prj);;Makro (*.mak)", "Project (*.prj);;Macro (*.mak)"));
-    if (!path.isEmpty()) OpenProject(path);
-  });
-  saveAct_ = make("&Speichern", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
-    if (fileName_.isEmpty())
-      saveAsAct_->trigger();
-    else
-      SaveProjectAs(fileName_);
-  });
-  saveAsAct_ = make("Speichern &unter..", "Save &as...", QKeySequence(), [this] {
-    QString path = QFileDialog::getSaveFileName(this, T("Projekt speichern", "Save project"), fileName_,
-                                                T("Projektdatei (*.prj)", "Project (*.prj)"));
-    if (path.isEmpty()) return;
-    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".prj");
-    SaveProjectAs(path);
-  });
-  quitAct_ = make("&Beenden", "&Quit", QKeySequence(), [this] { close(); });
+  auto hint = [this](const char* name, const char* de, const char* en) { Command(name)->setToolTip(T(de, en)); };
 
-  cutAct_ = make("A&usschneiden", "&Cut", QKeySequence(Qt::CTRL | Qt::Key_X), [this] {
+  // File
+  make("new", "&Neu", "&New", QKeySequence(Qt::CTRL | Qt::Key_N), "new", [this] { NewProjectCommand(); });
+  hint("new", "Neu", "New");
+  make("open", "Ö&ffnen...", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_L), "open", [this] {
+    OpenCommand(QString::fromStdString(settings_.ProjectsFolder));
+  });
+  hint("open", "Öffnen", "Open");
+  make("save", "&Speichern", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), "save", [this] { SaveCommand(); });
+  hint("save", "Speichern", "Save");
+  make("saveAs", "Speichern &unter..", "Save &as...", QKeySequence(), nullptr, [this] { SaveAsCommand(); });
+  make("examples", "&Beispiele...", "&Examples...", QKeySequence(Qt::CTRL | Qt::Key_B), nullptr,
+       [this] { ExamplesCommand(); });
+  make("importMacro", "&Makro importieren...", "&Import macro...", QKeySequence(Qt::CTRL | Qt::Key_I), nullptr,
+       [this] { ImportMacroCommand(); });
+  make("saveAsMacro", "Als Makro s&peichern...", "Save as &macro...", QKeySequence(Qt::CTRL | Qt::Key_M), nullptr,
+       [this] { SaveAsMacroCommand(); });
+  // Printing arrives with the print preview; until then present and disabled.
+  make("print", "&Drucken...", "&Print...", QKeySequence(Qt::CTRL | Qt::Key_P), "print", [] {});
+  hint("print", "Drucken", "Print");
+  make("compile", "&Compilieren...", "&Compile...", QKeySequence(), nullptr, [this] { CompileCommand(); });
+  make("quit", "&Beenden", "&Quit", QKeySequence(), nullptr, [this] { close(); });
+
+  // Edit
+  make("cut", "A&usschneiden", "&Cut", QKeySequence(Qt::CTRL | Qt::Key_X), "cut", [this] {
     sheet_->Editor().Cut(clipboard_);
+    modified_ = true;
     RefreshStates();
   });
-  copyAct_ = make("Kopieren", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), [this] {
+  hint("cut", "Ausschneiden", "Cut");
+  make("copy", "Kopieren", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), "copy", [this] {
     sheet_->Editor().Copy(clipboard_);
     CopyPictureToClipboard();
     RefreshStates();
   });
-  pasteAct_ = make("&Einfügen", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), [this] {
+  hint("copy", "Kopieren", "Copy");
+  make("paste", "&Einfügen", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), "paste", [this] {
     std::string error;
     if (!sheet_->Editor().Paste(clipboard_, &error) && !error.empty())
       ShowError(T("Einfügen", "Paste"), QString::fromUtf8(error));
   });
-  duplicateAct_ = make("&Duplizieren", "&Duplicate", QKeySequence(Qt::CTRL | Qt::Key_D),
-                       [this] { sheet_->Editor().Duplicate(clipboard_); });
-  selectAllAct_ = make("&Alles auswählen", "&Select all", QKeySequence(Qt::CTRL | Qt::Key_A),
-                       [this] { sheet_->Editor().SelectAll(true); });
-  deleteAct_ = make("&Löschen", "&Delete", QKeySequence(Qt::Key_Delete), [this] { sheet_->Editor().DeleteSelection(); });
-  frontAct_ = make("Nach &vorne setzen", "&To front", QKeySequence(Qt::SHIFT | Qt::Key_PageUp),
-                   [this] { sheet_->Editor().ToFront(); });
-  backAct_ = make("Nach &hinten setzen", "To &back", QKeySequence(Qt::SHIFT | Qt::Key_PageDown),
-                  [this] { sheet_->Editor().ToBack(); });
-  rotateAct_ = make("Drehen", "Rotate", QKeySequence(), [this] { sheet_->Editor().TurnSelected(); });
-  propertiesAct_ = make("Eigenschaften", "Properties", QKeySequence(), [this] {
-    TPlatine* s = sheet_->Sheet();
-    if (!s) return;
-    for (const auto& o : s->Objects) {
-      if (o->Selected && o->HasPropertiesDialog && o->Kind != kKindSegment) {
-        o->EditProperties();
-        s->Attach();
-        sheet_->viewport()->update();
-        modified_ = true;
-        break;
-      }
-    }
+  hint("paste", "Einfügen", "Paste");
+  make("duplicate", "&Duplizieren", "&Duplicate", QKeySequence(Qt::CTRL | Qt::Key_D), "duplicate", [this] {
+    sheet_->Editor().Duplicate(clipboard_);
+    if (project_->Root.ShowPinStatusOption) project_->Root.ShowPinStatus(true);
   });
-  textAct_ = make("Neuer Text", "Label", QKeySequence(), [this] { sheet_->Editor().SetMode(EditorMode::Text); });
-  gridAct_ = make("&Raster", "&Grid", QKeySequence(), [this](bool on) {
+  hint("duplicate", "Duplizieren", "Duplicate");
+  make("selectAll", "&Alles auswählen", "&Select all", QKeySequence(Qt::CTRL | Qt::Key_A), nullptr,
+       [this] { sheet_->Editor().SelectAll(true); });
+  make("delete", "&Löschen", "&Delete", QKeySequence(Qt::Key_Delete), "delete", [this] {
+    sheet_->Editor().DeleteSelection();
+    modified_ = true;
+  });
+  hint("delete", "Löschen", "Delete");
+  make("toFront", "Nach &vorne setzen", "&To front", QKeySequence(Qt::SHIFT | Qt::Key_PageUp), nullptr,
+       [this] { sheet_->Editor().ToFront(); });
+  make("toBack", "Nach &hinten setzen", "To &back", QKeySequence(Qt::SHIFT | Qt::Key_PageDown), nullptr,
+       [this] { sheet_->Editor().ToBack(); });
+
+  // Front panel
+  make("showPanel", "&Anzeigen", "&Show", QKeySequence(Qt::Key_F12), "front_panel", [this] { ShowPanel(); });
+  hint("showPanel", "Frontplatte anzeigen (F12)", "Show front panel");
+  make("addPanel", "&Neue Frontplatte hinzufügen", "&Add new front panel", QKeySequence(Qt::CTRL | Qt::Key_O),
+       nullptr, [this] {
+         panel_->AddTab();
+         ShowPanel();
+         modified_ = true;
+       });
+  make("panelTitle", "&Titelzeile...", "&Title...", QKeySequence(Qt::CTRL | Qt::Key_T), nullptr, [this] {
+    bool ok = false;
+    const QString title = QInputDialog::getText(this, T("Titelzeile", "Title"), T("Titelzeile:", "Title:"),
+                                                QLineEdit::Normal, FromModel(project_->Panel.Title()), &ok);
+    if (!ok) return;
+    project_->Panel.SetTitle(ToModel(title).substr(0, 50));
+    panel_->Refresh();
+    modified_ = true;
+  });
+  make("panelProperties", "&Eigenschaften...", "&Properties...", QKeySequence(Qt::CTRL | Qt::Key_F), nullptr, [this] {
+    if (panel_->EditProperties()) modified_ = true;
+  });
+
+  // Options
+  make("hardware", "Hardware - Übersicht...", "Hardware - Overview...", QKeySequence(Qt::CTRL | Qt::Key_H), nullptr,
+       [this] {
+         if (hw::ShowHardwareOverview(project_->Root, runtime_)) modified_ = true;
+       });
+  make("componentsList", "&Stückliste erstellen...", "&Components list...", QKeySequence(), "list", [] {});
+  hint("componentsList", "Stückliste", "Components list");
+  make("grid", "&Raster", "&Grid", QKeySequence(), "grid", [this](bool on) {
     project_->Root.ShowGrid = on;
+    for (TPlatine* w : windows_) w->ShowGrid = on;
     sheet_->viewport()->update();
   });
-  gridAct_->setCheckable(true);
+  hint("grid", "Raster", "Grid");
+  Command("grid")->setCheckable(true);
+  make("hints", "&Hinweistexte", "&Show hints", QKeySequence(), nullptr, [](bool) {});
+  Command("hints")->setCheckable(true);
 
-  zoomInAct_ = make("Zoom (plus)", "Zoom (plus)", QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] {
-    sheet_->Editor().ZoomIn(Point{sheet_->viewport()->width() / 2, sheet_->viewport()->height() / 2});
-  });
-  zoomOutAct_ = make("Zoom (minus)", "Zoom (minus)", QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] {
-    sheet_->Editor().ZoomOut(Point{sheet_->viewport()->width() / 2, sheet_->viewport()->height() / 2});
-  });
-  zoomPageAct_ = make("Zoom (ganzer Arbeitsbereich)", "Zoom (page)", QKeySequence(), [this] { sheet_->Editor().ZoomPage(); });
-  zoomObjectsAct_ = make("Zoom (alle Objekte)", "Zoom (objects)", QKeySequence(),
-                         [this] { sheet_->Editor().ZoomObjects(false); });
-  zoomMarkedAct_ = make("Zoom (alle markierten Objekte)", "Zoom (marked objects)", QKeySequence(),
-                        [this] { sheet_->Editor().ZoomObjects(true); });
+  // Window
+  make("next", "&Nächstes", "&Next", QKeySequence(Qt::CTRL | Qt::Key_Tab), nullptr, [this] { NextTab(); });
+  make("closeMacro", "Makro&fenster schliessen", "&Close macro", QKeySequence(Qt::CTRL | Qt::Key_F4), nullptr,
+       [this] { CloseMacroTab(); });
 
-  startAct_ = make("Start (F9)", "Start (F9)", QKeySequence(Qt::Key_F9), [this] { StartRun(); });
-  stopAct_ = make("Stop (ESC)", "Stop (ESC)", QKeySequence(Qt::Key_Escape), [this] { StopRun(); });
-  lineStateAct_ = make("Leitungszustand anzeigen", "Show wire status", QKeySequence(), [this](bool on) {
+  // ?
+  make("contents", "&Hilfethemen", "&Contents", QKeySequence(Qt::CTRL | Qt::Key_F1), nullptr,
+       [this] { Help()->ShowContents(); });
+  Command("contents")->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F1), QKeySequence(Qt::Key_F1)});
+  make("info", "I&nfo...", "I&nfo...", QKeySequence(), nullptr, [this] { ShowInfo(); });
+
+  // Tool bar only
+  make("text", "Neuer Text", "Label", QKeySequence(), "text", [this] { sheet_->Editor().SetMode(EditorMode::Text); });
+  auto centre = [this] { return Point{sheet_->viewport()->width() / 2, sheet_->viewport()->height() / 2}; };
+  make("zoomIn", "Zoom (plus)", "Zoom (plus)", QKeySequence(Qt::CTRL | Qt::Key_Plus), "zoom_in",
+       [this, centre] { sheet_->Editor().ZoomIn(centre()); });
+  make("zoomOut", "Zoom (minus)", "Zoom (minus)", QKeySequence(Qt::CTRL | Qt::Key_Minus), "zoom_out",
+       [this, centre] { sheet_->Editor().ZoomOut(centre()); });
+  make("zoomPage", "Zoom (ganzer Arbeitsbereich)", "Zoom (page)", QKeySequence(), "zoom_page",
+       [this] { sheet_->Editor().ZoomPage(); });
+  make("zoomObjects", "Zoom (alle Objekte)", "Zoom (objects)", QKeySequence(), "zoom_objects",
+       [this] { sheet_->Editor().ZoomObjects(false); });
+  make("zoomMarked", "Zoom (alle markierten Objekte)", "Zoom (marked objects)", QKeySequence(), "zoom_marked",
+       [this] { sheet_->Editor().ZoomObjects(true); });
+  for (const char* n : {"text", "zoomIn", "zoomOut", "zoomPage", "zoomObjects", "zoomMarked"})
+    Command(n)->setToolTip(Command(n)->text());
+
+  // Run bar
+  make("start", "Start (F9)", "Start (F9)", QKeySequence(Qt::Key_F9), "start", [this] { StartRun(); });
+  make("stop", "Stop (ESC)", "Stop (ESC)", QKeySequence(Qt::Key_Escape), "stop", [this] { StopRun(); });
+  make("lineState", "Leitungszustand anzeigen", "Show wire status", QKeySequence(), "line_state", [this](bool on) {
     project_->Root.ShowLineStateOption = on;
     if (IsRunning()) project_->Root.ShowLineStates(on);
     sheet_->viewport()->update();
   });
-  lineStateAct_->setCheckable(true);
-  pinStatusAct_ = make("Bauteilzustand anzeigen", "Show pin status", QKeySequence(), [this](bool on) {
+  Command("lineState")->setCheckable(true);
+  make("pinStatus", "Bauteilzustand anzeigen", "Show pin status", QKeySequence(), "pin_status", [this](bool on) {
     project_->Root.ShowPinStatusOption = on;
     project_->Root.ShowPinStatus(on);
     sheet_->viewport()->update();
   });
-  pinStatusAct_->setCheckable(true);
-
+  Command("pinStatus")->setCheckable(true);
   modes_ = new QActionGroup(this);
-  standardModeAct_ = make("Standard", "Edit", QKeySequence(), [this] { sheet_->Editor().SetMode(EditorMode::Standard); });
-  wireModeAct_ = make("Verbindungen", "Connect", QKeySequence(), [this] { sheet_->Editor().SetMode(EditorMode::Wire); });
-  zoomModeAct_ = make("Zoom", "Zoom", QKeySequence(), [this] { sheet_->Editor().SetMode(EditorMode::Zoom); });
-  for (QAction* a : {standardModeAct_, wireModeAct_, zoomModeAct_}) {
-    a->setCheckable(true);
-    modes_->addAction(a);
+  make("modeStandard", "Standard", "Edit", QKeySequence(), "mode_standard", [this] {
+    for (TPlatine* w : windows_) (void)w;
+    sheet_->Editor().SetMode(EditorMode::Standard);
+  });
+  make("modeConnect", "Verbindungen", "Connect", QKeySequence(), "mode_connect",
+       [this] { sheet_->Editor().SetMode(EditorMode::Wire); });
+  make("modeZoom", "Zoom", "Zoom", QKeySequence(), "mode_zoom", [this] { sheet_->Editor().SetMode(EditorMode::Zoom); });
+  for (const char* n : {"start", "stop", "lineState", "pinStatus", "modeStandard", "modeConnect", "modeZoom"}) {
+    QAction* a = Command(n);
+    a->setToolTip(a->text().remove(QLatin1Char('&')));
   }
-  standardModeAct_->setChecked(true);
+  for (const char* n : {"modeStandard", "modeConnect", "modeZoom"}) {
+    Command(n)->setCheckable(true);
+    modes_->addAction(Command(n));
+  }
+  Command("modeStandard")->setChecked(true);
 
-  // The sheet handles these keys itself while it has the focus; the window
-  // catches them everywhere else.
-  for (QAction* a : {deleteAct_, startAct_, stopAct_}) a->setShortcutContext(Qt::WindowShortcut);
+  // Context menu only
+  helpForAct_ = make("helpFor", "Hilfe", "Help", QKeySequence(), nullptr, [this] {
+    if (TBauteil* o = SingleSelected(true)) Help()->ShowTopic(o->HelpContext);
+  });
+  make("rotate", "Drehen", "Rotate", QKeySequence(), nullptr, [this] { sheet_->Editor().TurnSelected(); });
+  make("properties", "Eigenschaften", "Properties", QKeySequence(), nullptr, [this] {
+    TPlatine* s = sheet_->Sheet();
+    TBauteil* o = SingleSelected(false);
+    if (!s || !o || !o->HasPropertiesDialog || o->Kind == kKindSegment) return;
+    o->EditProperties();
+    s->Attach();
+    sheet_->viewport()->update();
+    modified_ = true;
+  });
+  editMacroAct_ = make("editMacro", "Makro bearbeiten", "Edit macro", QKeySequence(), nullptr, [this] {
+    TBauteil* o = SingleSelected(true);
+    if (o && o->IsMacro) EditMacro(static_cast<TMakro*>(o));
+  });
 }
 
+QAction* MainWindow::Command(const QString& name) const { return findChild<QAction*>(name, Qt::FindDirectChildrenOnly); }
+
 void MainWindow::BuildMenus() {
-  QMenu* file = fileMenu_ = menuBar()->addMenu(T("&Datei", "&File"));
-  file->addAction(newAct_);
-  file->addAction(openAct_);
-  file->addAction(saveAct_);
-  file->addAction(saveAsAct_);
-  file->addSeparator();
+  auto add = [this](QMenu* m, std::initializer_list<const char*> names) {
+    for (const char* n : names) {
+      if (!n)
+        m->addSeparator();
+      else
+        m->addAction(Command(QString::fromLatin1(n)));
+    }
+  };
+  QMenu* file = menuBar()->addMenu(T("&Datei", "&File"));
+  add(file, {"new", "open", "save", "saveAs", nullptr, "examples", nullptr, "importMacro", "saveAsMacro", nullptr,
+             "print", nullptr, "compile", nullptr});
   for (int i = 0; i < 4; ++i) {
     QAction* a = file->addAction(QString());
+    a->setObjectName(QStringLiteral("history%1").arg(i + 1));
     connect(a, &QAction::triggered, this, [this, i] {
-      if (CloseQuery()) OpenProject(QString::fromStdString(settings_.History[i]));
+      const QString path = QString::fromStdString(settings_.History[i]);
+      if (CloseQuery()) OpenProject(path);
     });
     historyActs_.push_back(a);
   }
   historySeparator_ = file->addSeparator();
-  file->addAction(quitAct_);
+  add(file, {"quit"});
 
   QMenu* edit = menuBar()->addMenu(T("&Bearbeiten", "&Edit"));
-  for (QAction* a : {cutAct_, copyAct_, pasteAct_, duplicateAct_, selectAllAct_, deleteAct_}) edit->addAction(a);
-  edit->addSeparator();
-  edit->addAction(frontAct_);
-  edit->addAction(backAct_);
-  connect(edit, &QMenu::aboutToShow, this, &MainWindow::RefreshStates);
-
+  add(edit, {"cut", "copy", "paste", "duplicate", nullptr, "selectAll", "delete", nullptr, "toFront", "toBack"});
+  QMenu* panel = menuBar()->addMenu(T("&Frontplatte", "&Front panel"));
+  add(panel, {"showPanel", nullptr, "addPanel", "panelTitle", "panelProperties"});
   QMenu* options = menuBar()->addMenu(T("&Optionen", "&Options"));
-  options->addAction(gridAct_);
+  add(options, {"hardware", "componentsList", nullptr, "grid", "hints"});
+  QMenu* window = menuBar()->addMenu(T("&Fenster", "&Window"));
+  add(window, {"next", "closeMacro"});
+  QMenu* help = menuBar()->addMenu(QStringLiteral("&?"));
+  add(help, {"contents", nullptr, "info"});
+  for (QMenu* m : {file, edit, panel, options, window, help}) connect(m, &QMenu::aboutToShow, this, &MainWindow::RefreshStates);
 
   contextMenu_ = new QMenu(this);
-  for (QAction* a : {cutAct_, copyAct_, pasteAct_, duplicateAct_, deleteAct_, frontAct_, backAct_, rotateAct_, propertiesAct_})
-    contextMenu_->addAction(a);
+  add(contextMenu_, {"helpFor", nullptr, "cut", "copy", "paste", "duplicate", "delete", nullptr, "toFront", "toBack",
+                     nullptr, "rotate", "properties", "editMacro"});
 }
 
 void MainWindow::BuildToolBars() {
-  QToolBar* tools = addToolBar(T("Werkzeuge", "Tools"));
-  tools->setObjectName(QStringLiteral("tools"));
-  for (QAction* a : {newAct_, openAct_, saveAct_}) tools->addAction(a);
-  tools->addSeparator();
-  for (QAction* a : {cutAct_, copyAct_, pasteAct_, duplicateAct_, deleteAct_}) tools->addAction(a);
-  tools->addSeparator();
-  tools->addAction(textAct_);
-  tools->addAction(gridAct_);
-  tools->addSeparator();
-  for (QAction* a : {zoomInAct_, zoomOutAct_, zoomPageAct_, zoomObjectsAct_, zoomMarkedAct_}) tools->addAction(a);
-
-  QToolBar* run = addToolBar(T("Simulation", "Simulation"));
-  run->setObjectName(QStringLiteral("run"));
+  auto bar = [this](const char* name, const char* de, const char* en, std::initializer_list<const char*> names) {
+    QToolBar* t = addToolBar(T(de, en));
+    t->setObjectName(QString::fromLatin1(name));
+    t->setIconSize(QSize(22, 22));
+    t->installEventFilter(this);
+    for (const char* n : names) {
+      if (!n)
+        t->addSeparator();
+      else
+        t->addAction(Command(QString::fromLatin1(n)));
+    }
+    return t;
+  };
+  bar("tools", "Werkzeuge", "Tools",
+      {"new", "open", "save", "print", nullptr, "cut", "copy", "paste", "duplicate", "delete", nullptr, "text", "grid",
+       "componentsList", nullptr, "zoomIn", "zoomOut", "zoomPage", "zoomObjects", "zoomMarked"});
+  addToolBarBreak();
+  QToolBar* run = bar("run", "Simulation", "Simulation", {});
   run->addWidget(status_);
-  run->addAction(startAct_);
-  run->addAction(stopAct_);
-  run->addAction(lineStateAct_);
-  run->addSeparator();
-  for (QAction* a : {standardModeAct_, wireModeAct_, zoomModeAct_}) run->addAction(a);
-  run->addSeparator();
-  run->addAction(pinStatusAct_);
+  for (const char* n : std::initializer_list<const char*>{"start", "stop", "lineState", nullptr, "modeStandard",
+                                                         "modeConnect", "modeZoom", nullptr, "showPanel", "pinStatus"}) {
+    if (!n)
+      run->addSeparator();
+    else
+      run->addAction(Command(QString::fromLatin1(n)));
+  }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  // "Hinweistexte" off: the tool bars show no hints.
+  if (event->type() == QEvent::ToolTip && !Command("hints")->isChecked()) return true;
+  return QMainWindow::eventFilter(watched, event);
+}
+
+TBauteil* MainWindow::SingleSelected(bool pinnedOnly) const {
+  const TPlatine* s = sheet_->Sheet();
+  if (!s) return nullptr;
+  TBauteil* found = nullptr;
+  for (const auto& o : s->Objects) {
+    if (!o->Selected || IsStub(*o)) continue;
+    if (found) return nullptr;
+    found = o.get();
+  }
+  if (found && pinnedOnly && !found->HasPins) return nullptr;
+  return found;
 }
 
 void MainWindow::RefreshStates() {
   const TPlatine* s = sheet_->Sheet();
   int selected = 0;
-  int selectedPinned = 0;
   bool hasObjects = false;
   if (s) {
     for (const auto& o : s->Objects) {
-      if (o->Kind == kKindSegment && static_cast<const TSegment&>(*o).IsStub()) continue;
+      if (IsStub(*o)) continue;
       hasObjects = true;
-      if (o->Selected) {
-        ++selected;
-        if (o->HasPins) ++selectedPinned;
-      }
+      if (o->Selected) ++selected;
     }
   }
   const bool running = IsRunning();
-  for (QAction* a : {cutAct_, copyAct_, duplicateAct_, deleteAct_, frontAct_, backAct_, zoomMarkedAct_})
-    a->setEnabled(selected > 0 && !running);
-  pasteAct_->setEnabled(!clipboard_.empty() && !running);
-  selectAllAct_->setEnabled(hasObjects && !running);
-  zoomObjectsAct_->setEnabled(hasObjects);
-  rotateAct_->setEnabled(selectedPinned == 1 && selected == 1 && !running);
-  propertiesAct_->setEnabled(selected == 1 && !running);
-  for (QAction* a : {newAct_, openAct_, saveAct_, saveAsAct_, textAct_, standardModeAct_, wireModeAct_, zoomModeAct_})
-    a->setEnabled(!running);
-  startAct_->setEnabled(!running);
-  stopAct_->setEnabled(running);
+  const bool editing = !running;
+  const bool rootTab = CurrentTab() == 0;
+  auto set = [this](const char* name, bool on) { Command(QString::fromLatin1(name))->setEnabled(on); };
+  for (const char* n : {"cut", "copy", "duplicate", "delete", "toFront", "toBack", "zoomMarked"})
+    set(n, selected > 0 && editing);
+  set("paste", !clipboard_.empty() && editing);
+  set("selectAll", hasObjects && editing);
+  set("zoomObjects", hasObjects && editing);
+  set("save", rootTab && editing);
+  set("saveAs", rootTab && editing);
+  for (const char* n : {"new", "open", "examples", "importMacro", "saveAsMacro", "compile", "quit", "text", "grid",
+                        "hints", "zoomIn", "zoomOut", "zoomPage", "modeStandard", "modeConnect", "modeZoom"})
+    set(n, editing);
+  // Waiting for the print preview and the components list.
+  for (const char* n : {"print", "componentsList"}) set(n, false);
+  set("hardware", editing);
+  const bool mainPage = panel_ && project_->Panel.ShownPage == &project_->Panel.MainPage;
+  set("showPanel", panel_ != nullptr);
+  set("panelTitle", editing && panel_);
+  set("addPanel", editing && mainPage);
+  set("panelProperties", editing && mainPage);
+  set("closeMacro", CurrentTab() > 0);
+  set("next", TabCount() > 1);
+  for (QAction* a : historyActs_) a->setEnabled(editing);
+  set("start", editing);
+  set("stop", running);
+
+  // Context menu
+  TBauteil* one = SingleSelected(false);
+  TBauteil* pinned = SingleSelected(true);
+  helpForAct_->setVisible(pinned != nullptr);
+  if (pinned) {
+    QString name = FromModel(static_cast<TIOBauteil*>(pinned)->DisplayName);
+    name.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    helpForAct_->setText(T("Hilfe zu ´", "Help for ´") + name + QStringLiteral("´"));
+  }
+  set("rotate", pinned != nullptr && editing);
+  set("properties", one && one->Kind != kKindSegment && one->HasPropertiesDialog && editing);
+  set("editMacro", pinned && pinned->IsMacro && editing);
+  RefreshHistoryMenu();
+}
+
+void MainWindow::RefreshModeButtons() {
+  switch (sheet_->Editor().Mode()) {
+    case EditorMode::Wire: Command("modeConnect")->setChecked(true); break;
+    case EditorMode::Zoom: Command("modeZoom")->setChecked(true); break;
+    default: Command("modeStandard")->setChecked(true); break;
+  }
 }
 
 void MainWindow::RefreshTitle() {
@@ -317,32 +577,88 @@ void MainWindow::RefreshTitle() {
   setWindowTitle(title);
 }
 
+// ---- files --------------------------------------------------------------------------------
+
 bool MainWindow::CloseQuery() {
-  bool empty = true;
-  for (const auto& o : project_->Root.Objects)
-    if (!(o->Kind == kKindSegment && static_cast<const TSegment&>(*o).IsStub())) empty = false;
-  if (empty) return true;
-  const auto answer = QMessageBox::question(this, QStringLiteral("Telvarin"),
-                                            T("Möchten Sie die aktuelle Schaltung speichern?", "Save changes?"),
-                                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  // An empty root is never queried; the modified flag is not consulted.
+  if (runtime_ || !HasObjects(project_->Root)) return true;
+  const int answer =
+      CloseQueryAnswer ? CloseQueryAnswer()
+                       : QMessageBox::question(this, QStringLiteral("Telvarin"),
+                                               T("Möchten Sie die aktuelle Schaltung speichern?", "Save changes?"),
+                                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
   if (answer == QMessageBox::Cancel) return false;
-  if (answer == QMessageBox::Yes) {
-    saveAct_->trigger();
-  }
+  // A save that was cancelled or failed keeps the circuit.
+  if (answer == QMessageBox::Yes) return SaveCommand();
   return true;
 }
 
-void MainWindow::NewProject() {
+bool MainWindow::SaveCommand() {
+  if (fileName_.isEmpty()) return SaveAsCommand();
+  return SaveProjectAs(fileName_);
+}
+
+bool MainWindow::SaveAsCommand() {
+  QFileDialog dialog(this, T("Projekt speichern", "Save project"), QString::fromStdString(settings_.ProjectsFolder),
+                     T("Projektdatei (*.prj)", "Project (*.prj)"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(QStringLiteral("prj"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  return SaveProjectAs(dialog.selectedFiles().first());
+}
+
+void MainWindow::OpenCommand(const QString& startFolder) {
+  if (!CloseQuery()) return;
+  QFileDialog dialog(this, T("Öffnen", "Open"), startFolder,
+                     T("Projektdatei (*.prj);;Makro (*.mak)", "Project (*.prj);;Macro (*.mak)"));
+  dialog.setDefaultSuffix(QStringLiteral("prj"));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  OpenProject(dialog.selectedFiles().first());
+}
+
+void MainWindow::ExamplesCommand() {
+  const std::string program = where_.ProgramFolder();
+  std::string folder = FindNoCase(program, Tr("Beispiele", "Examples"));
+  if (folder.empty()) folder = FindNoCase(program, Tr("Examples", "Beispiele"));
+  if (folder.empty()) folder = program;
+  OpenCommand(QString::fromStdString(folder));
+}
+
+bool MainWindow::NewProjectCommand() {
+  if (!CloseQuery()) return false;
+  NewProject();
+  return true;
+}
+
+void MainWindow::InstallProject(std::unique_ptr<Project> project) {
   StopRun();
+  // Back to the root before the circuits go.
+  while (TabCount() > 1) RemoveTab(TabCount() - 1);
   sheet_->SetSheet(nullptr);
-  project_ = std::make_unique<Project>(&host_);
+  const bool panelShown = panel_ && panel_->isVisible();
+  const QRect panelGeometry = panel_ ? panel_->geometry() : QRect();
+  panel_.reset();  // it shows the old project's panel
+  project_ = std::move(project);
+  CreatePanelWindow();
+  if (panelGeometry.isValid()) panel_->setGeometry(panelGeometry);
+  if (panelShown) panel_->show();
+  windows_.assign(1, &project_->Root);
   project_->Root.SetVisible(true);
-  project_->Root.ShowGrid = gridAct_->isChecked();
+  project_->Root.ShowGrid = Command("grid")->isChecked();
+  project_->Root.ShowLineStateOption = Command("lineState")->isChecked();
+  project_->Root.ShowPinStatusOption = Command("pinStatus")->isChecked();
   sheet_->SetSheet(&project_->Root);
+  tabs_->setCurrentIndex(0);
+}
+
+void MainWindow::NewProject() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  InstallProject(std::make_unique<Project>(&host_));
   fileName_.clear();
-  modified_ = false;
   RefreshTitle();
   RefreshStates();
+  QApplication::restoreOverrideCursor();
 }
 
 bool MainWindow::OpenProject(const QString& path) {
@@ -350,28 +666,39 @@ bool MainWindow::OpenProject(const QString& path) {
   try {
     LoadProject(path.toStdString(), *loaded);
   } catch (const std::exception& e) {
+    // The previous project stays as it was.
     ShowError(T("Öffnen", "Open"), QString::fromUtf8(e.what()));
     return false;
   }
-  StopRun();
-  sheet_->SetSheet(nullptr);
-  project_ = std::move(loaded);
-  project_->Root.SetVisible(true);
-  project_->Root.ShowGrid = gridAct_->isChecked();
-  sheet_->SetSheet(&project_->Root);
+  InstallProject(std::move(loaded));
   project_->Root.SelectAll(false);
   // Show the whole circuit, but a small one no larger than at the usual zoom.
   sheet_->Editor().ZoomObjects(false);
   if (sheet_->Editor().Mapping().Zoom > 8.0) {
     sheet_->Editor().SetZoom(8.0);
-    if (auto b = sheet_->Editor().BoundsOf(false)) sheet_->Editor().CentreOn(Point{(b->Left + b->Right) / 2, (b->Top + b->Bottom) / 2});
+    if (auto b = sheet_->Editor().BoundsOf(false))
+      sheet_->Editor().CentreOn(Point{(b->Left + b->Right) / 2, (b->Top + b->Bottom) / 2});
   }
   fileName_ = QFileInfo(path).absoluteFilePath();
-  modified_ = false;
+  panel_->ProjectPath = fileName_.toStdString();
   RememberInHistory(fileName_);
   RefreshTitle();
   RefreshStates();
+  ShowLoadWarnings(path);
   return true;
+}
+
+void MainWindow::ShowLoadWarnings(const QString& path) {
+  if (project_->Warnings.empty() || runtime_) return;
+  QStringList lines;
+  for (const LoadWarning& w : project_->Warnings) lines << QString::fromUtf8(w.Line());
+  const QString text = T("Beim Laden von %1 wurden Einstellungen angepasst:\n\n%2",
+                         "Settings were adjusted while loading %1:\n\n%2")
+                           .arg(QFileInfo(path).fileName(), lines.join(QLatin1Char('\n')));
+  if (MessageSink)
+    MessageSink(T("Öffnen", "Open"), text);
+  else
+    QMessageBox::warning(this, T("Öffnen", "Open"), text);
 }
 
 bool MainWindow::SaveProjectAs(const QString& path) {
@@ -382,45 +709,132 @@ bool MainWindow::SaveProjectAs(const QString& path) {
     return false;
   }
   fileName_ = QFileInfo(path).absoluteFilePath();
-  modified_ = false;
   RememberInHistory(fileName_);
   RefreshTitle();
   return true;
 }
 
 void MainWindow::RememberInHistory(const QString& path) {
-  if (!path.endsWith(QStringLiteral(".prj"), Qt::CaseInsensitive)) return;
-  settings_.ProjectsFolder = QFileInfo(path).absolutePath().toStdString();
+  if (runtime_) return;
+  settings_.ProjectsFolder = QFileInfo(path).absolutePath().toStdString() + "/";
   Folders().Projects = settings_.ProjectsFolder;
+  if (!path.endsWith(QStringLiteral(".prj"), Qt::CaseInsensitive)) return;
   if (RecordInHistory(settings_, path.toStdString(), false)) SaveHistory(where_, settings_, false);
   RefreshHistoryMenu();
 }
 
 void MainWindow::RefreshHistoryMenu() {
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < static_cast<int>(historyActs_.size()); ++i) {
     historyActs_[i]->setText(QString::fromStdString(HistoryCaption(settings_, i)));
     historyActs_[i]->setVisible(HistoryEntryVisible(settings_, i));
   }
-  historySeparator_->setVisible(HistoryEntryVisible(settings_, 0));
+  if (historySeparator_) historySeparator_->setVisible(HistoryEntryVisible(settings_, 0));
 }
 
-void MainWindow::Start(const QStringList& arguments) {
-  // Parameters joined by blanks are one path (a path with spaces arrives
-  // in pieces).
-  const QStringList rest = arguments.mid(1);
-  QStringList parts;
-  for (const QString& a : rest)
-    if (!a.startsWith(QStringLiteral("--"))) parts << a;
-  show();
-  if (!parts.isEmpty()) {
-    const QString path = parts.join(QLatin1Char(' '));
-    if (!QFileInfo(path).isFile()) {
-      ShowError(T("Öffnen", "Open"), T("Die Datei \"%1\" wurde nicht gefunden.", "The file \"%1\" was not found.").arg(path));
-      return;
-    }
-    // Once the window has its size, so that the circuit is fitted to it.
-    QTimer::singleShot(0, this, [this, path] { OpenProject(path); });
+// ---- macros and tabs ----------------------------------------------------------------------
+
+int MainWindow::TabCount() const { return static_cast<int>(windows_.size()); }
+
+int MainWindow::CurrentTab() const {
+  for (int i = 0; i < TabCount(); ++i)
+    if (windows_[i] == sheet_->Sheet()) return i;
+  return 0;
+}
+
+QString MainWindow::TabCaption(int index) const { return tabs_->tabText(index); }
+
+void MainWindow::SelectTab(int index) {
+  if (index < 0 || index >= TabCount()) return;
+  modified_ = true;
+  TPlatine* circuit = windows_[index];
+  circuit->SetVisible(true);
+  sheet_->SetSheet(circuit);
+  // The front panel shows the macro's page (the main page for the root).
+  if (panel_) panel_->FocusPage(circuit->OwnerMacro ? static_cast<TDesign*>(circuit->OwnerMacro->Page.get()) : nullptr);
+  if (tabs_->currentIndex() != index) tabs_->setCurrentIndex(index);
+  sheet_->viewport()->update();
+  RefreshStates();
+}
+
+void MainWindow::EditMacro(TMakro* macro) {
+  TPlatine* inner = macro ? macro->InnerCircuit() : nullptr;
+  if (!inner) return;
+  for (int i = 0; i < TabCount(); ++i)
+    if (windows_[i] == inner) return SelectTab(i);
+  inner->SelectAll(false);
+  inner->ShowGrid = project_->Root.ShowGrid;
+  windows_.push_back(inner);
+  tabs_->addTab(FromModel(macro->MacroName.str()));
+  // A new name shows on the tab at once.
+  macro->OnNameChanged = [this](TMakro* m) {
+    for (int i = 0; i < TabCount(); ++i)
+      if (windows_[i] == m->InnerCircuit()) tabs_->setTabText(i, FromModel(m->MacroName.str()));
+    sheet_->viewport()->update();
+  };
+  SelectTab(TabCount() - 1);
+  sheet_->Editor().ZoomObjects(false);
+}
+
+void MainWindow::RemoveTab(int index) {
+  if (index <= 0 || index >= TabCount()) return;
+  if (CurrentTab() == index) SelectTab(index + 1 < TabCount() ? index + 1 : index - 1);
+  const int current = CurrentTab();
+  windows_.erase(windows_.begin() + index);
+  const QSignalBlocker block(tabs_);
+  tabs_->removeTab(index);
+  tabs_->setCurrentIndex(current > index ? current - 1 : current);
+  RefreshStates();
+}
+
+void MainWindow::CloseMacroTab() { RemoveTab(CurrentTab()); }
+
+void MainWindow::NextTab() {
+  if (TabCount() > 1) SelectTab((CurrentTab() + 1) % TabCount());
+}
+
+void MainWindow::MacroRemoved(TIOBauteil* object) {
+  if (!object || !object->IsMacro) return;
+  const TPlatine* inner = static_cast<TMakro*>(object)->InnerCircuit();
+  for (int i = TabCount() - 1; i > 0; --i)
+    if (InsideOf(windows_[i], inner)) RemoveTab(i);
+}
+
+void MainWindow::ImportMacroCommand() {
+  QFileDialog dialog(this, T("Makro importieren", "Import macro"), QString::fromStdString(settings_.MacroFolder),
+                     T("Makro (*.mak);;Projektdatei (*.prj)", "Macro (*.mak);;Project (*.prj)"));
+  dialog.setDefaultSuffix(QStringLiteral("mak"));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  ImportMacroAt(dialog.selectedFiles().first());
+}
+
+void MainWindow::SaveAsMacroCommand() {
+  TPlatine* displayed = sheet_->Sheet();
+  if (!displayed) return;
+  const int pages = std::max<int>(1, static_cast<int>(project_->Panel.Tabs.size()));
+  const QString title = QString::fromUtf8(SaveAsMacroTitle(TabCaption(CurrentTab()).toStdString()));
+  if (auto refusal = SaveAsMacroRefusal(*displayed, pages)) {
+    ShowError(title, QString::fromUtf8(*refusal).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    return;
   }
+  QFileDialog dialog(this, T("Makro speichern", "Save macro"), QString::fromStdString(settings_.MacroFolder),
+                     T("Makro (*.mak)", "Macro (*.mak)"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(QStringLiteral("mak"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const QString path = dialog.selectedFiles().first();
+  const MacroPage& page = displayed->OwnerMacro && displayed->OwnerMacro->Page
+                              ? static_cast<const MacroPage&>(*displayed->OwnerMacro->Page)
+                              : static_cast<const MacroPage&>(project_->Panel.MainPage);
+  try {
+    SaveMacro(path.toStdString(), *displayed, page, project_->Panel);
+  } catch (const std::exception& e) {
+    ShowError(title, QString::fromUtf8(e.what()));
+    return;
+  }
+  settings_.MacroFolder = QFileInfo(path).absolutePath().toStdString() + "/";
+  palette_->Model().SetMacroFolder(settings_.MacroFolder);
+  if (palette_->Model().ShowingMacros()) palette_->ShowMacros();
 }
 
 void MainWindow::PlaceFromPalette(const std::vector<uint8_t>& stream) {
@@ -482,26 +896,194 @@ void MainWindow::CopyPictureToClipboard() {
   QApplication::clipboard()->setImage(img);
 }
 
-void MainWindow::StartRun() {
-  if (IsRunning()) return;
-  runner_ = std::make_unique<SimulationRunner>(project_->Root);
-  runner_->SetTickSource(SimulationRunner::TickSource::WallClock);
-  runner_->ShowRate = [this](const std::string& rate) { status_->setText(QString::fromStdString(rate)); };
-  runner_->Pump = nullptr;
-  try {
-    runner_->Start();
-  } catch (const std::exception& e) {
-    ShowError(QStringLiteral("Start"), QString::fromUtf8(e.what()));
-    runner_.reset();
+// ---- other dialogs ------------------------------------------------------------------------
+
+HelpViewer* MainWindow::Help() {
+  if (!help_) help_ = new HelpViewer(this);
+  return help_;
+}
+
+void MainWindow::ShowInfo() {
+  QMessageBox box(this);
+  box.setWindowTitle(QStringLiteral("Info"));
+  box.setIconPixmap(QIcon(QStringLiteral(":/pictures/GATTER.svg")).pixmap(64, 64));
+  box.setTextFormat(Qt::RichText);
+  box.setText(T("<b>Telvarin 3.0</b><br>Werkbank für Mess-, Steuer- und Regelschaltungen<br><br>"
+                "Fragen und Hinweise: über die Hilfe (F1) und das Projekt, aus dem Sie Telvarin haben.",
+                "<b>Telvarin 3.0</b><br>A workbench for measurement-and-control circuits<br><br>"
+                "Questions and suggestions: through the help (F1) and the project you got Telvarin from."));
+  box.addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
+  box.exec();
+}
+
+void MainWindow::CompileCommand() {
+  const std::string program = QCoreApplication::applicationFilePath().toStdString();
+  CompileDialog dialog({project_.get(), program, where_.PathToRead(kLanguageFileName),
+                        where_.PathToRead(kColoursFileName), where_.ProgramFolder()},
+                       fileName_, QString::fromStdString(settings_.ProjectsFolder), this);
+  dialog.OnBusy = [this](bool busy) {
+    if (busy) {
+      status_->setText(QStringLiteral("Compilation..."));
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+      status_->setText(QStringLiteral("Telvarin"));
+      QApplication::restoreOverrideCursor();
+    }
+  };
+  dialog.exec();
+}
+
+void MainWindow::ShowError(const QString& title, const QString& text) {
+  // A measuring or test run has nobody to click a message box away.
+  if (options_.RunForSeconds > 0 || options_.StopAfterSteps > 0) {
+    std::fprintf(stderr, "telvarin30: %s: %s\n", qPrintable(title), qPrintable(text));
     return;
   }
-  if (project_->Root.ShowLineStateOption) project_->Root.ShowLineStates(true);
-  sheet_->Editor().Enabled = false;
-  palette_->setEnabled(false);
-  status_->setText(T("Simulation...", "Simulation..."));
-  sliceSteps_ = 17;
+  if (MessageSink)
+    MessageSink(title, text);
+  else
+    QMessageBox::critical(this, title, text);
+}
+
+// ---- start-up -----------------------------------------------------------------------------
+
+void MainWindow::Start(const QStringList& arguments) {
+  StartOptions o;
+  for (const QString& a : arguments.mid(1))
+    if (!a.startsWith(QStringLiteral("--"))) o.PathParts << a;
+  o.Splash = false;
+  Start(o);
+}
+
+bool MainWindow::Start(const StartOptions& options) {
+  options_ = options;
+  const bool automated = options.RunForSeconds > 0 || options.StopAfterSteps > 0;
+  if (runtime_) {
+    const std::string program = where_.ProgramFolder();
+    const std::string comp = FindNoCase(program, kCompiledProjectName);
+    if (comp.empty()) return false;
+    auto loaded = std::make_unique<Project>(&host_);
+    try {
+      LoadProject(comp, *loaded);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      return false;
+    }
+    InstallProject(std::move(loaded));
+    fileName_ = QString::fromStdString(comp);
+    Folders().Projects = program;
+    if (const std::string ini = FindNoCase(program, "HARDWARE.INI"); !ini.empty())
+      hw::LoadHardwareIni(project_->Root, ini);
+    if (QFileInfo::exists(QStringLiteral("ICON.ICO"))) setWindowIcon(QIcon(QStringLiteral("ICON.ICO")));
+    const QString title = FromModel(project_->Panel.Title());
+    setWindowTitle(title.isEmpty() ? QFileInfo(QCoreApplication::applicationFilePath()).fileName() : title);
+    // Only the front panel is seen; the main window stays hidden.
+    panel_->ProjectPath = comp;
+    panel_->Refresh();
+    ShowPanel();
+    StartRun();
+  } else {
+    if (options.Splash && !automated) {
+      const std::string picture = FindNoCase(where_.ProgramFolder(), "titel.bmp");
+      if (!picture.empty()) {
+        auto* splash = new QSplashScreen(QPixmap(QString::fromStdString(picture)));
+        splash->show();
+        QTimer::singleShot(1200, splash, [splash] { splash->close(), splash->deleteLater(); });
+      }
+    }
+    Command("compile")->setVisible(true);
+    show();
+    ShowPanel();
+    if (!options.PathParts.isEmpty()) {
+      // Parameters joined by blanks are one path (a path with spaces arrives
+      // in pieces).
+      const QString path = options.PathParts.join(QLatin1Char(' '));
+      if (!QFileInfo(path).isFile()) {
+        ShowError(T("Öffnen", "Open"), T("Das Projekt \"%1\" wurde nicht gefunden.", "The project \"%1\" was not found.")
+                                           .arg(QFileInfo(path).absoluteFilePath()));
+        return !automated;
+      }
+      // Once the window has its size, so that the circuit is fitted to it.
+      QTimer::singleShot(0, this, [this, path, automated] {
+        if (OpenProject(path) && automated)
+          StartRun();
+        else if (automated)
+          QCoreApplication::exit(2);
+      });
+    } else if (automated) {
+      StartRun();
+    }
+  }
+  if (options.RunForSeconds > 0)
+    QTimer::singleShot(static_cast<int>(options.RunForSeconds * 1000), this, &MainWindow::FinishAutomatedRun);
+  return true;
+}
+
+void MainWindow::BuildRuntimeView() {
+  // A compiled program shows its front panel; this window stays hidden. It
+  // is kept small and plain in case a window manager shows it anyway.
+  menuBar()->hide();
+  for (QToolBar* t : findChildren<QToolBar*>()) t->hide();
+  auto* page = new QWidget(this);
+  auto* layout = new QVBoxLayout(page);
+  runtimeNote_ = new QLabel(T("Die Schaltung läuft.\nESC hält die Simulation an; Schliessen beendet das Programm.",
+                              "The circuit is running.\nESC stops the simulation; Close ends the program."),
+                            page);
+  runtimeNote_->setWordWrap(true);
+  runtimeNote_->setObjectName(QStringLiteral("runtimeNote"));
+  status_->setParent(page);
+  auto* quit = new QPushButton(T("&Schliessen", "&Close"), page);
+  connect(quit, &QPushButton::clicked, this, &QWidget::close);
+  layout->addWidget(runtimeNote_);
+  layout->addWidget(status_);
+  layout->addWidget(quit, 0, Qt::AlignRight);
+  // The editor stays built (the runtime is the same program); it is not shown.
+  centralWidget()->hide();
+  setCentralWidget(page);
+  resize(420, 160);
+}
+
+// ---- the run ------------------------------------------------------------------------------
+
+void MainWindow::SetRunMode(bool running) {
+  sheet_->Editor().Enabled = !running;
+  palette_->setEnabled(!running);
   RefreshStates();
   sheet_->viewport()->update();
+}
+
+void MainWindow::StartRun() {
+  if (IsRunning()) return;
+  status_->setText(T("Simulation...", "Simulation..."));
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  runner_ = std::make_unique<SimulationRunner>(project_->Root);
+  // The 50 ms tick comes from this window's timer.
+  runner_->SetTickSource(SimulationRunner::TickSource::External);
+  runner_->RuntimeMode = runtime_;
+  runner_->ShowRate = [this](const std::string& rate) { status_->setText(QString::fromStdString(rate)); };
+  runner_->Pump = nullptr;
+  bool started = false;
+  try {
+    started = runner_->Start();
+  } catch (const std::exception& e) {
+    QApplication::restoreOverrideCursor();
+    ShowError(QStringLiteral("Start"), QString::fromUtf8(e.what()));
+    runner_.reset();
+    status_->setText(QStringLiteral("Telvarin"));
+    return;
+  }
+  QApplication::restoreOverrideCursor();
+  if (!started) return;
+  stoppedOnce_ = true;
+  if (project_->Root.ShowLineStateOption) project_->Root.ShowLineStates(true);
+  PanelRunStarted(*project_);
+  panel_->SetRunMode(true);
+  panel_->show();
+  sliceSteps_ = 17;
+  lastSteps_ = 0;
+  SetRunMode(true);
+  runClock_.start();
+  tick_.start();
   slice_.start();
 }
 
@@ -510,60 +1092,131 @@ void MainWindow::RunSlice() {
     slice_.stop();
     return;
   }
-  // Aim for slices of about 4 ms, in whole 17-step turns.
+  uint64_t steps = sliceSteps_;
+  if (options_.StopAfterSteps > 0) steps = std::min<uint64_t>(steps, options_.StopAfterSteps - lastSteps_);
   QElapsedTimer t;
   t.start();
-  runner_->Loop(sliceSteps_);
+  runner_->Loop(steps);
+  lastSteps_ = runner_->StepsSinceStart();
+  // Aim for slices of 2 to 8 ms, in whole 17-step turns: events are let
+  // through between slices, and a slice costs the event loop one turn.
   const qint64 ns = std::max<qint64>(1, t.nsecsElapsed());
   if (ns < 2'000'000 && sliceSteps_ < (1u << 24))
     sliceSteps_ *= 2;
   else if (ns > 8'000'000 && sliceSteps_ > 17)
     sliceSteps_ = std::max<uint64_t>(17, sliceSteps_ / 2 / 17 * 17);
+  if (options_.StopAfterSteps > 0 && lastSteps_ >= options_.StopAfterSteps) {
+    FinishAutomatedRun();
+    return;
+  }
+  // A stop block ended the run inside the slice.
   if (!runner_->IsRunning()) StopRun();
+}
+
+void MainWindow::RunTick() {
+  if (IsRunning()) runner_->TimerTick();
 }
 
 void MainWindow::StopRun() {
   slice_.stop();
+  tick_.stop();
   if (!runner_) return;
+  const bool wasRunning = runner_->IsRunning();
   runner_->Stop();
+  lastSteps_ = runner_->StepsSinceStart();
+  // In runtime mode only the running flag and the timer stop; the
+  // components are closed when the program ends.
+  if (runtime_) {
+    if (wasRunning) status_->setText(T("Angehalten", "Stopped"));
+    return;
+  }
   runner_.reset();
-  project_->Root.RunLook = false;
-  sheet_->Editor().Enabled = true;
-  palette_->setEnabled(true);
+  PanelRunStopped(*project_);
+  panel_->SetRunMode(false);
+  SetRunMode(false);
   status_->setText(QStringLiteral("Telvarin"));
-  RefreshStates();
-  sheet_->viewport()->update();
+  RefreshModeButtons();
+  panel_->raise();
+}
+
+void MainWindow::FinishAutomatedRun() {
+  const double seconds = runClock_.isValid() ? runClock_.nsecsElapsed() / 1e9 : 0;
+  if (runner_) lastSteps_ = runner_->StepsSinceStart();
+  const uint64_t steps = lastSteps_;
+  StopRun();
+  if (options_.ReportRate) {
+    std::printf("steps_per_second %.0f\n", seconds > 0 ? steps / seconds : 0.0);
+    std::fflush(stdout);
+  }
+  closePending_ = true;
+  close();
 }
 
 QString MainWindow::StatusText() const { return status_->text(); }
 
-void MainWindow::ShowError(const QString& title, const QString& text) {
-  QMessageBox::critical(this, title, text);
+// ---- closing ------------------------------------------------------------------------------
+
+void MainWindow::RuntimeWriteBack() {
+  // Files, devices and libraries close before anything is written.
+  if (stoppedOnce_) project_->Root.StopAll();
+  const std::string program = where_.ProgramFolder();
+  if (project_->Panel.AllowPropertiesDialog) {
+    std::string comp = FindNoCase(program, kCompiledProjectName);
+    if (comp.empty()) comp = InFolder(program, kCompiledProjectName);
+    try {
+      SaveCompiledProject(comp, *project_);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+    }
+  }
+  std::string ini = FindNoCase(program, "HARDWARE.INI");
+  if (ini.empty()) ini = InFolder(program, "HARDWARE.INI");
+  if (const std::string error = hw::SaveHardwareIni(project_->Root, ini); !error.empty())
+    std::fprintf(stderr, "%s: %s\n", ini.c_str(), error.c_str());
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
-  if (IsRunning()) {
+  if (!closePending_ && !CloseQuery()) {
+    e->ignore();
+    return;
+  }
+  if (IsRunning() && runtime_) {
+    // The run loop is not nested: after StopRun no step is pending.
+    StopRun();
+  } else if (IsRunning()) {
     // Stop first; close once the stop has gone through.
     StopRun();
+    closePending_ = true;
     e->ignore();
     QTimer::singleShot(1000, this, &QWidget::close);
     return;
   }
-  if (!CloseQuery()) {
-    e->ignore();
-    return;
+  const bool automated = options_.RunForSeconds > 0 || options_.StopAfterSteps > 0;
+  if (runtime_) {
+    RuntimeWriteBack();
+  } else if (!automated) {
+    settings_.FrontPanel.Maximized = panel_->isMaximized();
+    if (!panel_->isMaximized()) {
+      const QRect g = panel_->geometry();
+      settings_.FrontPanel = WindowPlacement{false, g.x(), g.y(), g.width(), g.height()};
+    }
+    settings_.Grid = Command("grid")->isChecked();
+    settings_.Hints = Command("hints")->isChecked();
+    settings_.MainWindow.Maximized = isMaximized();
+    if (!isMaximized()) {
+      const QRect g = geometry();
+      settings_.MainWindow.X = g.x();
+      settings_.MainWindow.Y = g.y();
+      settings_.MainWindow.Width = g.width();
+      settings_.MainWindow.Height = g.height();
+    }
+    SaveSettings(where_, settings_, false);
   }
-  settings_.Grid = gridAct_->isChecked();
-  settings_.MainWindow.Maximized = isMaximized();
-  if (!isMaximized()) {
-    const QRect g = geometry();
-    settings_.MainWindow.X = g.x();
-    settings_.MainWindow.Y = g.y();
-    settings_.MainWindow.Width = g.width();
-    settings_.MainWindow.Height = g.height();
-  }
-  SaveSettings(where_, settings_, false);
+  if (help_) help_->close();
   e->accept();
+  panel_->hide();
+  // The runtime's only visible window is the front panel.
+  if (runtime_) QCoreApplication::quit();
 }
 
 }  // namespace telvarin

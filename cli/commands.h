@@ -17,6 +17,7 @@ void AddResaveCommand(CLI::App& app, Action& action);
 void AddBenchCommand(CLI::App& app, Action& action);
 void AddExportCommand(CLI::App& app, Action& action);
 void AddImportCommand(CLI::App& app, Action& action);
+void AddCompileCommand(CLI::App& app, Action& action);
 
 // Option checks with messages that say what is wanted.
 CLI::Validator WholeNumber(long long min);

@@ -51,7 +51,7 @@ std::unique_ptr<Project> LoadInput(const std::string& path, bool forRunning) {
   LoadUserLibraries = forRunning;
   auto project = std::make_unique<Project>();
   try {
-    LoadProjectBytes(bytes, *project);
+    LoadProjectBytes(bytes, *project, IsCompiledProjectName(path));
   } catch (const StreamError& e) {
     throw CliError{path + ": " + DescribeLoadError(e)};
   }

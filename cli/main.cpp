@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
   AddBenchCommand(app, action);
   AddExportCommand(app, action);
   AddImportCommand(app, action);
+  AddCompileCommand(app, action);
 
   // A word where the command belongs that is no command.
   if (argc > 1 && argv[1][0] != '-') {

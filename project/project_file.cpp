@@ -1,5 +1,9 @@
 #include "project/project_file.h"
 
+#include <cctype>
+#include <cstring>
+#include <random>
+
 #include "core/bt_makro.h"
 #include "frontpanel/bt_front.h"
 
@@ -52,6 +56,8 @@ void PanelHost::ObjectRemoved(TIOBauteil* object) {
   if (object->FrontElement && object->FrontElement->OwnerDesign)
     object->FrontElement->OwnerDesign->RemoveElement(object->FrontElement);
   object->FrontElement = nullptr;
+  // The application closes the tabs of a removed macro.
+  if (outer_) outer_->ObjectRemoved(object);
 }
 
 // The macro owns its page (core holds it in TMakro::Page); the parent page
@@ -85,8 +91,12 @@ Project::~Project() {
   Root.Clear();
 }
 
-void LoadProjectBytes(const std::vector<uint8_t>& bytes, Project& project) {
+void LoadProjectBytes(const std::vector<uint8_t>& bytes, Project& project) { LoadProjectBytes(bytes, project, false); }
+
+void LoadProjectBytes(const std::vector<uint8_t>& bytes, Project& project, bool compiled) {
   TReader r(bytes);
+  if (compiled)
+    for (int i = 0; i < kCompiledPrefixCount; ++i) r.ReadInteger();
   // The warnings of what was read also when a later record ends the load.
   struct KeepWarnings {
     TReader& r;
@@ -113,10 +123,32 @@ std::vector<uint8_t> SaveProjectBytes(const Project& project) {
   return w.Take();
 }
 
+bool IsCompiledProjectName(const std::string& path) {
+  const std::string base = path.substr(path.find_last_of('/') + 1);
+  if (base.size() != std::strlen(kCompiledProjectName)) return false;
+  for (std::size_t i = 0; i < base.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(base[i])) != kCompiledProjectName[i]) return false;
+  return true;
+}
+
+std::vector<uint8_t> SaveCompiledProjectBytes(const Project& project, const std::function<int32_t()>& random) {
+  std::random_device device;
+  std::uniform_int_distribution<int32_t> pick(0, kCompiledPrefixMax);
+  TWriter w;
+  for (int i = 0; i < kCompiledPrefixCount; ++i) w.WriteInteger(random ? random() : pick(device));
+  const std::vector<uint8_t> body = SaveProjectBytes(project);
+  w.Write(body.data(), body.size());
+  return w.Take();
+}
+
+void SaveCompiledProject(const std::string& path, const Project& project) {
+  WriteFileAtomically(path, SaveCompiledProjectBytes(project));
+}
+
 void LoadProject(const std::string& path, Project& project) {
   const std::vector<uint8_t> bytes = ReadWholeFile(path);
   try {
-    LoadProjectBytes(bytes, project);
+    LoadProjectBytes(bytes, project, IsCompiledProjectName(path));
   } catch (const StreamError& e) {
     throw FileError(path, e.what());
   }

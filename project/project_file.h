@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,18 @@ void LoadProjectBytes(const std::vector<uint8_t>& bytes, Project& project);
 // it is complete.
 void SaveProject(const std::string& path, const Project& project);
 std::vector<uint8_t> SaveProjectBytes(const Project& project);
+
+// The compiled runtime's project "comp.mod": 59 integers (each 0..29999)
+// before the header, then a project file. LoadProject recognises the file by
+// its name (in any case) and skips them.
+inline constexpr int kCompiledPrefixCount = 59;
+inline constexpr int32_t kCompiledPrefixMax = 29999;
+inline constexpr const char* kCompiledProjectName = "comp.mod";
+bool IsCompiledProjectName(const std::string& path);
+// `random` gives each prefix integer; by default a random device.
+std::vector<uint8_t> SaveCompiledProjectBytes(const Project& project, const std::function<int32_t()>& random = {});
+void SaveCompiledProject(const std::string& path, const Project& project);
+void LoadProjectBytes(const std::vector<uint8_t>& bytes, Project& project, bool compiled);
 
 // A macro file (".mak"): the given circuit (the displayed macro's inner
 // circuit, or the root) with the page it owns and the panel's window record.

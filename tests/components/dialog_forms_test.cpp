@@ -4,6 +4,8 @@
 // every text must exist in both languages.
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -31,6 +33,13 @@ class FormHost : public DialogHost {
     DialogForm form;
     model.Describe(form);
     Form = form;
+    // Texts may point into the model (a file name, say), which is gone
+    // once the dialog closes: the copy keeps texts of its own.
+    Own(Form.Caption);
+    for (DialogField& f : Form.Fields) {
+      for (Text2* t : {&f.Group, &f.Label, &f.Unit}) Own(*t);
+      for (Text2& c : f.Choices) Own(c);
+    }
     if (Act) Act(form);
     return Ok;
   }
@@ -40,7 +49,14 @@ class FormHost : public DialogHost {
   int Opened = 0;
   std::string Class;
   int Help = 0;
-  DialogForm Form;  // as described, pointers into a model that is gone
+  DialogForm Form;  // as described; value pointers lead into a model that is gone
+
+ private:
+  void Own(Text2& t) {
+    if (t.German) t.German = texts_.emplace_back(t.German).c_str();
+    if (t.English) t.English = texts_.emplace_back(t.English).c_str();
+  }
+  std::deque<std::string> texts_;
 };
 
 bool Bound(const DialogField& f) {

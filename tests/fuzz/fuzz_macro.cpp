@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   fuzz::RunBriefly(project.Root);
-  auto save = [](const TMakro& m, const FrontPanelModel& panel) {
+  auto save = [](const TMakro& m, const TFrontplatte& panel) {
     return SaveMacroBytes(*m.InnerCircuit(), *m.Page, panel);
   };
   fuzz::SavesStably([&] { return save(*macro, project.Panel); },
