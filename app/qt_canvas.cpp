@@ -165,7 +165,23 @@ void QtCanvas::GradientRect(const Rect& r, Colour top, Colour bottom) {
 }
 
 void QtCanvas::DrawPicture(const Rect& r, const Picture& picture) {
-  const QRectF q = ToQRect(r);
+  const QRectF box = ToQRect(r);
+  const int turns = picture.QuarterTurns & 3;
+  if (turns == 0) {
+    DrawPictureIn(p_, box, picture);
+    return;
+  }
+  // Turned about the box's centre; a quarter or three quarters turn swaps
+  // the sides, so that the turned picture fills the box again.
+  p_.save();
+  p_.translate(box.center());
+  p_.rotate(90.0 * turns);
+  const QSizeF size = turns % 2 ? box.size().transposed() : box.size();
+  DrawPictureIn(p_, QRectF(QPointF(-size.width() / 2, -size.height() / 2), size), picture);
+  p_.restore();
+}
+
+void QtCanvas::DrawPictureIn(QPainter& painter, const QRectF& q, const Picture& picture) {
   if (!picture.ResourceName.empty()) {
     const QString base = QStringLiteral(":/pictures/") + FromUtf8(picture.ResourceName);
     static QHash<QString, std::shared_ptr<QSvgRenderer>> svgs;
@@ -175,13 +191,13 @@ void QtCanvas::DrawPicture(const Rect& r, const Picture& picture) {
       it = svgs.insert(base, renderer->isValid() ? renderer : nullptr);
     }
     if (*it) {
-      (*it)->render(&p_, q);
+      (*it)->render(&painter, q);
       return;
     }
     static QHash<QString, QImage> images;
     auto img = images.find(base);
     if (img == images.end()) img = images.insert(base, QImage(base + QStringLiteral(".png")));
-    if (!img->isNull()) p_.drawImage(q, *img);
+    if (!img->isNull()) painter.drawImage(q, *img);
     return;
   }
   if (picture.Data && !picture.Data->empty()) {
@@ -191,12 +207,12 @@ void QtCanvas::DrawPicture(const Rect& r, const Picture& picture) {
       QImage img = QImage::fromData(reinterpret_cast<const uchar*>(picture.Data->data()),
                                     static_cast<int>(picture.Data->size()));
       if (picture.Key == 0) {
-        p_.drawImage(q, img);
+        painter.drawImage(q, img);
         return;
       }
       it = decoded.insert(picture.Key, img);
     }
-    if (!it->isNull()) p_.drawImage(q, *it);
+    if (!it->isNull()) painter.drawImage(q, *it);
   }
 }
 

@@ -41,6 +41,7 @@ class QtCanvas : public Canvas {
 
  private:
   void Apply();
+  static void DrawPictureIn(QPainter& painter, const QRectF& box, const Picture& picture);
   QPainter& p_;
   QPen pen_;
   QBrush brush_;

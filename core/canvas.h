@@ -48,6 +48,7 @@ struct Picture {
   std::string ResourceName;
   std::shared_ptr<const std::vector<uint8_t>> Data;
   uint64_t Key = 0;
+  uint8_t QuarterTurns = 0;  // turned clockwise by this many quarter turns (0..3)
 };
 
 class Canvas {

@@ -75,4 +75,24 @@ DialogField& DialogForm::Combo(Text2 group, Text2 label, int32_t& index, std::ve
 
 DialogField& DialogForm::Note(Text2 group, Text2 text) { return Push(*this, DialogField::Kind::Note, group, text); }
 
+DialogField& DialogForm::Swatch(Text2 group, Text2 label, telvarin::Colour& colour) {
+  DialogField& d = Push(*this, DialogField::Kind::Colour, group, label);
+  d.Paint = &colour;
+  return d;
+}
+
+DialogField& DialogForm::FileButton(Text2 group, Text2 caption, Text2 filter,
+                                    std::function<bool(std::vector<uint8_t>)> load) {
+  DialogField& d = Push(*this, DialogField::Kind::File, group, caption);
+  d.FileFilter = filter;
+  d.LoadFile = std::move(load);
+  return d;
+}
+
+DialogField& DialogForm::FontButton(Text2 group, Text2 label, FontChoice& font) {
+  DialogField& d = Push(*this, DialogField::Kind::Font, group, label);
+  d.Typeface = &font;
+  return d;
+}
+
 }  // namespace telvarin

@@ -9,9 +9,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/canvas.h"
 #include "core/language.h"
 
 namespace telvarin {
@@ -27,6 +29,14 @@ struct Text2 {
   bool Empty() const { return !German || !*German; }
 };
 
+// A font as the element models keep it: name (Windows-1252), height in
+// pixels, style bits (1 bold, 2 italic, 4 underline, 8 strike-out).
+struct FontChoice {
+  std::string Name = "Arial";
+  int32_t Height = 10;
+  uint8_t Style = 0;
+};
+
 struct DialogField {
   enum class Kind : uint8_t {
     Spin,       // whole number between Min and Max, kept as text (Text) or number (Number)
@@ -36,6 +46,9 @@ struct DialogField {
     Radio,      // one of Choices: Number (see Values), or Flag (the first choice is true)
     Combo,      // one of Choices, drop-down list: Number (see Values)
     Note,       // a fixed text (Label), no value
+    Colour,     // a colour (Paint), shown as a swatch that opens the colour chooser
+    Font,       // a font (Typeface), shown as a button that opens the font chooser
+    File,       // a button (Label) that opens a file chooser and hands the bytes to LoadFile
   };
   Kind Type = Kind::Edit;
   Text2 Group;   // fields with the same group text share a group box
@@ -44,6 +57,12 @@ struct DialogField {
   std::string* Text = nullptr;
   int32_t* Number = nullptr;
   bool* Flag = nullptr;
+  telvarin::Colour* Paint = nullptr;
+  FontChoice* Typeface = nullptr;
+  // File: takes the chosen file's bytes; false when they are refused (the
+  // previous value stays). Filter as "Bitmaps|*.bmp", pairs joined by "|".
+  std::function<bool(std::vector<uint8_t>)> LoadFile;
+  Text2 FileFilter;
   int32_t Min = 0;
   int32_t Max = 0;
   int32_t MaxLength = 0;
@@ -73,6 +92,9 @@ struct DialogForm {
   DialogField& Radio(Text2 group, bool& flag, Text2 whenTrue, Text2 whenFalse);
   DialogField& Combo(Text2 group, Text2 label, int32_t& index, std::vector<Text2> choices);
   DialogField& Note(Text2 group, Text2 text);
+  DialogField& Swatch(Text2 group, Text2 label, telvarin::Colour& colour);
+  DialogField& FontButton(Text2 group, Text2 label, FontChoice& font);
+  DialogField& FileButton(Text2 group, Text2 caption, Text2 filter, std::function<bool(std::vector<uint8_t>)> load);
 };
 
 // The buttons every dialog has.

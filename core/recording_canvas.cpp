@@ -61,6 +61,7 @@ void RecordingCanvas::DrawPicture(const Rect& r, const Picture& picture) {
   Item& i = Add(Op::Picture);
   i.Box = r;
   i.Text = picture.ResourceName;
+  i.Drawn = picture;
 }
 
 void RecordingCanvas::Text(Point at, std::string_view text) {

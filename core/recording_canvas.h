@@ -35,6 +35,7 @@ class RecordingCanvas : public Canvas {
     Rect Box;                   // the rectangle of box-shaped operations
     std::string Text;           // text, or a picture's resource name
     Colour Top = 0, Bottom = 0;  // gradient colours
+    Picture Drawn;               // a picture as it was handed over
   };
 
   void SetPen(Colour colour, int width, PenStyle style) override;

@@ -24,28 +24,35 @@ bool Run(Element& e) {
   return true;
 }
 
-// A plain dialog with only the shared parts.
-bool RunPlain(TFP_Element& e, std::string_view cls, Text2 caption) {
-  struct Plain : ElementDialog {
-    Plain(TFP_Element& e, std::string_view cls, Text2 caption) : ElementDialog(e), cls_(cls), caption_(caption) {}
-    std::string_view DialogClass() const override { return cls_; }
-    void Describe(DialogForm& form) override {
-      form.Caption = caption_;
-      ElementDialog::Describe(form);
-    }
-    std::string_view cls_;
-    Text2 caption_;
-  };
-  DialogHost* host = GetDialogHost();
-  if (!host) return false;
-  Plain d(e, cls, caption);
-  if (!host->Execute(d)) return false;
-  d.Apply();
-  e.Invalidate();
-  return true;
+int16_t To16(int32_t v, int32_t lo, int32_t hi) { return static_cast<int16_t>(std::clamp(v, lo, hi)); }
+
+const Text2 kColoursGroup{"Farben", "Colours"};
+const Text2 kFontGroup{"Schrift", "Font"};
+const Text2 kFontButton{"&Schriftart...", "&Font..."};
+const Text2 kFontColour{"Schriftfarbe:", "Font colour:"};
+
+FontChoice FontOf(const std::string& name, int32_t height, uint8_t style) {
+  FontChoice f;
+  f.Name = name;
+  f.Height = height;
+  f.Style = style;
+  return f;
 }
 
-int16_t To16(int32_t v, int32_t lo, int32_t hi) { return static_cast<int16_t>(std::clamp(v, lo, hi)); }
+// The plastic lamp's colour list and its values.
+const std::vector<Text2>& LampColourNames() {
+  static const std::vector<Text2> names{{"grau", "grey"},  {"rot", "red"},   {"grün", "green"},    {"gelb", "yellow"},
+                                        {"blau", "blue"},  {"rosa", "pink"}, {"türkis", "turquoise"}, {"weiß", "white"}};
+  return names;
+}
+const std::vector<int32_t>& LampColourValues() {
+  static const std::vector<int32_t> values{
+      static_cast<int32_t>(Rgb(192, 192, 192)), static_cast<int32_t>(Rgb(255, 0, 0)),
+      static_cast<int32_t>(Rgb(0, 255, 0)),     static_cast<int32_t>(Rgb(255, 255, 0)),
+      static_cast<int32_t>(Rgb(0, 0, 255)),     static_cast<int32_t>(Rgb(255, 128, 192)),
+      static_cast<int32_t>(Rgb(0, 255, 255)),   static_cast<int32_t>(Rgb(255, 255, 255))};
+  return values;
+}
 
 }  // namespace
 
@@ -80,9 +87,12 @@ void ElementDialog::Apply() {
 // ---- switch --------------------------------------------------------------------------
 
 SchalterDialog::SchalterDialog(TSchalter& e)
-    : ElementDialog(e), Style(e.Style), Farbe(e.Farbe), Typ(e.Typ), Rotation(e.Rotation), LampColourIndex(0),
-      LampBorder(std::clamp(e.LampBorder, 2, 8)), LampShape(e.LampShape), LampAngleIndex(e.LampAngle / 90 % 4),
-      DefaultOn(e.DefaultOn), Transparent(e.GetBisteTransparent()), Caption(e.ButtonCaption), e_(e) {
+    : ElementDialog(e), Style(e.Style), Farbe(e.Farbe), Typ(e.Typ), Rotation(e.Rotation),
+      LampColourValue(static_cast<int32_t>(e.LampColour)), LampBorder(std::clamp(e.LampBorder, 2, 8)),
+      LampShape(e.LampShape), LampAngleIndex(e.LampAngle / 90 % 4), GradientStyle(e.GradientStyle),
+      TextEffect(e.TextEffect), DefaultOn(e.DefaultOn), Transparent(e.GetBisteTransparent()),
+      Caption(e.ButtonCaption), BeginColour(e.BeginColour), EndColour(e.EndColour), FontColour(e.FontColour),
+      Font(FontOf(e.FontName.Get(), e.FontHeight, e.FontStyle)), OnImage(e.OnImage), OffImage(e.OffImage), e_(e) {
   ShowRuntimeEditable = false;
 }
 
@@ -99,9 +109,24 @@ void SchalterDialog::Describe(DialogForm& form) {
   form.Combo(props, {"Farbe:", "Colour:"}, Farbe, {{"schwarz/weiß", "black/white"}, {"grün", "green"},
                                                   {"gelb", "yellow"}, {"rot", "red"}, {"blau", "blue"}});
   form.Combo(props, {"Drehung:", "Rotation:"}, Rotation, {"0°", "90°", "180°", "270°"});
-  form.Edit({"Beschriftung", "Caption"}, {}, Caption, 255);
-  form.Check({"Benutzerdefinierte Bitmap", "User-defined bitmap"}, {"&transparent", "&transparent"}, Transparent);
+  const Text2 gradient{"Farbverlauf", "Gradient"};
+  form.Swatch(gradient, {"von:", "from:"}, BeginColour);
+  form.Swatch(gradient, {"bis:", "to:"}, EndColour);
+  form.Radio(gradient, GradientStyle, {{"&Horizontal", "&Horizontal"}, {"&Vertikal", "&Vertical"}});
+  const Text2 caption{"Beschriftung", "Caption"};
+  form.Edit(caption, {}, Caption, 255);
+  form.FontButton(caption, {}, Font);
+  form.Swatch(caption, kFontColour, FontColour);
+  form.Radio({"Texteffekt", "Text effect"}, TextEffect, {{"&kein", "&none"}, {"&raised", "&raised"}, {"&lowered", "&lowered"}});
+  const Text2 bitmaps{"Benutzerdefinierte Bitmap", "User-defined bitmap"};
+  const Text2 filter{"Bitmaps|*.bmp|Alle Dateien|*.*", "Bitmaps|*.bmp|All files|*.*"};
+  form.FileButton(bitmaps, {"Bitmap für &ausgeschalteten Zustand laden...", "Load bitmap for the &off state..."}, filter,
+                  [this](std::vector<uint8_t> b) { return LoadImage(false, std::move(b)); });
+  form.FileButton(bitmaps, {"Bitmap für &eingeschalteten Zustand laden...", "Load bitmap for the &on state..."}, filter,
+                  [this](std::vector<uint8_t> b) { return LoadImage(true, std::move(b)); });
+  form.Check(bitmaps, {"&transparent", "&transparent"}, Transparent);
   const Text2 design{"Design", "Design"};
+  form.Combo(design, {"Farbe:", "Colour:"}, LampColourValue, LampColourNames()).Values = LampColourValues();
   form.Spin(design, {"Randstärke:", "Border width:"}, LampBorder, 2, 8);
   form.Combo(design, {"Form:", "Shape:"}, LampShape,
              {{"Rechteck", "Rectangle"}, {"Kreis", "Circle"}, {"Halbkreis", "Half circle"}, {"Dreieck", "Triangle"},
@@ -111,6 +136,13 @@ void SchalterDialog::Describe(DialogForm& form) {
   ElementDialog::Describe(form);
 }
 
+bool SchalterDialog::LoadImage(bool on, std::vector<uint8_t> bytes) {
+  auto file = CompleteBitmapFile(std::move(bytes));
+  if (!file) return false;
+  (on ? OnImage : OffImage) = std::move(*file);
+  return true;
+}
+
 void SchalterDialog::Apply() {
   ElementDialog::Apply();
   e_.Style = static_cast<int16_t>(std::clamp(Style, 0, 3));
@@ -118,6 +150,17 @@ void SchalterDialog::Apply() {
   e_.Typ = static_cast<uint8_t>(std::clamp(Typ, 0, 10));
   e_.Rotation = static_cast<uint8_t>(std::clamp(Rotation, 0, 3));
   e_.ButtonCaption = Caption;
+  e_.BeginColour = BeginColour;
+  e_.EndColour = EndColour;
+  e_.GradientStyle = static_cast<uint8_t>(std::clamp(GradientStyle, 0, 1));
+  e_.TextEffect = static_cast<uint8_t>(std::clamp(TextEffect, 0, 2));
+  e_.FontName.Set(Font.Name);
+  e_.FontHeight = To16(Font.Height, 1, 200);
+  e_.FontStyle = Font.Style;
+  e_.FontColour = FontColour;
+  e_.LampColour = static_cast<Colour>(LampColourValue);
+  e_.OnImage = OnImage;
+  e_.OffImage = OffImage;
   e_.LampBorder = std::clamp(LampBorder, 2, 8);
   e_.LampShape = static_cast<uint8_t>(std::clamp(LampShape, 0, 5));
   e_.LampAngle = std::clamp(LampAngleIndex, 0, 3) * 90;
@@ -131,7 +174,8 @@ void SchalterDialog::Apply() {
 PotiDialog::PotiDialog(TPoti& e)
     : ElementDialog(e), Left(NumberText(e.LeftValue)), Right(NumberText(e.RightValue)), Start(NumberText(e.StartValue)),
       Steps(e.Steps), Characteristic(e.Characteristic), KnobStyle(e.KnobStyle), ScaleStyle(e.ScaleStyle),
-      Divisions(e.ScaleDivisions), LongEvery(e.LongTickEvery), LongStart(e.LongTickStart), Detent(e.Detent), e_(e) {}
+      Divisions(e.ScaleDivisions), LongEvery(e.LongTickEvery), LongStart(e.LongTickStart), Detent(e.Detent), DotColor(e.DotColor), ScaleColor(e.ScaleColor),
+      e_(e) {}
 
 void PotiDialog::Describe(DialogForm& form) {
   form.Caption = {"Potentiometer", "Potentiometer"};
@@ -159,6 +203,8 @@ void PotiDialog::Describe(DialogForm& form) {
               {"Plastik grün", "Plastic green"}, {"Plastik rot", "Plastic red"}, {"Plastik gelb", "Plastic yellow"},
               {"Metallisch blau", "Metallic blue"}, {"Metallisch grün", "Metallic green"},
               {"Metallisch rot", "Metallic red"}, {"Metallisch gelb", "Metallic yellow"}});
+  form.Swatch({"Knopf", "Knob"}, {"Farbe für Zeigerpunkt", "Pointer dot colour"}, DotColor);
+  form.Swatch(scale, {"Skalenfarbe:", "Scale colour:"}, ScaleColor);
   ElementDialog::Describe(form);
 }
 
@@ -178,6 +224,8 @@ void PotiDialog::Apply() {
   e_.LongTickEvery = std::clamp(LongEvery, 1, 100);
   e_.LongTickStart = std::clamp(LongStart, 1, 100);
   e_.KnobStyle = std::clamp(KnobStyle, 0, 9);
+  e_.DotColor = DotColor;
+  e_.ScaleColor = ScaleColor;
   // The step count or the ends may have changed: recompute the value.
   const double v = e_.StartValue != oldStart ? e_.StartValue : e_.Value;
   e_.SetStep(std::min<int32_t>(e_.Step, e_.StepCount()));
@@ -189,7 +237,7 @@ void PotiDialog::Apply() {
 SliderDialog::SliderDialog(TSlider& e)
     : ElementDialog(e), Max(e.MaxWert), Min(e.MinWert), Default(e.DefaultValue), Characteristic(e.Characteristic),
       ScaleStyle(e.ScaleStyle), Divisions(e.ScaleDivisions), LongStart(e.LongTickStart), LongEvery(e.LongTickEvery),
-      Whole(e.GanzWert), Vertical(e.Senkrecht), Detent(e.Detent), e_(e) {}
+      Whole(e.GanzWert), Vertical(e.Senkrecht), Detent(e.Detent), ScaleColour(e.SkalenFarbe), e_(e) {}
 
 void SliderDialog::Describe(DialogForm& form) {
   form.Caption = {"Schieberegler", "Slider"};
@@ -215,6 +263,7 @@ void SliderDialog::Describe(DialogForm& form) {
   form.Spin(scale, {"Skalenteile:", "Divisions:"}, Divisions, 1, 100);
   form.Spin(scale, {"Skalenteile zwichen großen Skalenstrichen:", "Divisions between long ticks:"}, LongEvery, 1, 100);
   form.Spin(scale, {"Große Skalenstriche  beginnen bei Skalenstrich:", "Long ticks start at tick:"}, LongStart, 1, 100);
+  form.Swatch(scale, {"Skalenfarbe:", "Scale colour:"}, ScaleColour);
   ElementDialog::Describe(form);
 }
 
@@ -233,6 +282,7 @@ void SliderDialog::Apply() {
   e_.ScaleDivisions = std::clamp(Divisions, 1, 100);
   e_.LongTickStart = std::clamp(LongStart, 1, 100);
   e_.LongTickEvery = std::clamp(LongEvery, 1, 100);
+  e_.SkalenFarbe = ScaleColour;
   const int32_t d = std::clamp(Default, e_.Minimum(), e_.Maximum());
   const bool changed = d != e_.DefaultValue;
   e_.DefaultValue = d;
@@ -241,26 +291,34 @@ void SliderDialog::Apply() {
 
 // ---- numeric input, hex selector, list ---------------------------------------------------------
 
-NumEingabeDialog::NumEingabeDialog(TNumEingabe& e) : ElementDialog(e), Default(NumberText(e.DefaultValue)), e_(e) {}
+NumEingabeDialog::NumEingabeDialog(TNumEingabe& e)
+    : ElementDialog(e), Default(NumberText(e.DefaultValue)), Background(e.Background), TextColour(e.TextColour), e_(e) {}
 
 void NumEingabeDialog::Describe(DialogForm& form) {
   form.Caption = {"Numerische Eingabe", "Numeric input"};
   form.Edit({"Defaultwert", "Default value"}, {}, Default);
+  form.Swatch(kColoursGroup, {"Hintergrund:", "Background:"}, Background);
+  form.Swatch(kColoursGroup, {"Text:", "Text:"}, TextColour);
   ElementDialog::Describe(form);
 }
 
 void NumEingabeDialog::Apply() {
   ElementDialog::Apply();
+  e_.Background = Background;
+  e_.TextColour = TextColour;
   const double v = ParseNumber(Default);
   if (v != e_.DefaultValue && e_.OwnerDesign && e_.OwnerDesign->isEditing) e_.SetValue(v);
   e_.DefaultValue = v;
 }
 
 HexInputDialog::HexInputDialog(THexInput& e)
-    : ElementDialog(e), Default(e.DefaultValue), Decimal(e.Decimal), e_(e) {}
+    : ElementDialog(e), Default(e.DefaultValue), Decimal(e.Decimal), TextColour(e.ZeichenFarbe), Background(e.BKFarbe),
+      e_(e) {}
 
 void HexInputDialog::Describe(DialogForm& form) {
   form.Caption = {"HEX", "HEX"};
+  form.Swatch(kColoursGroup, {"Zeichenfarbe:", "Text colour:"}, TextColour);
+  form.Swatch(kColoursGroup, {"Hintergrund:", "Background:"}, Background);
   form.Spin({"Default", "Default"}, {}, Default, 0, 15);
   form.Radio({"Bereich", "Range"}, Decimal, "0...9", "0...15");
   form.Combo({"Vorgaben", "Presets"}, {}, Preset, {"L&CD", "LC&D light", {"LED &rot", "LED &red"}, {"LED grü&n", "LED gree&n"}});
@@ -271,6 +329,8 @@ void HexInputDialog::Apply() {
   ElementDialog::Apply();
   static const Colour kText[] = {colours::kBlack, Rgb(0, 128, 128), colours::kRed, colours::kGreen};
   static const Colour kBack[] = {kButtonShadow, Rgb(183, 234, 9), Rgb(64, 0, 0), Rgb(0, 64, 0)};
+  e_.ZeichenFarbe = TextColour;
+  e_.BKFarbe = Background;
   if (Preset >= 0 && Preset < 4) {
     e_.ZeichenFarbe = kText[Preset];
     e_.BKFarbe = kBack[Preset];
@@ -280,13 +340,16 @@ void HexInputDialog::Apply() {
   e_.SetStand(e_.Stand);  // "0...9" limits the current digit
 }
 
-AuswahllisteDialog::AuswahllisteDialog(TAuswahlliste& e) : ElementDialog(e), Default(e.DefaultIndex), e_(e) {
+AuswahllisteDialog::AuswahllisteDialog(TAuswahlliste& e)
+    : ElementDialog(e), Default(e.DefaultIndex), TextColour(e.ZeichenFarbe), Background(e.BKFarbe), e_(e) {
   ShowRuntimeEditable = false;
   for (std::size_t i = 0; i < e.Entries.size() && i < TAuswahlliste::kMaxEntries; ++i) Entries[i] = e.Entries[i];
 }
 
 void AuswahllisteDialog::Describe(DialogForm& form) {
   form.Caption = {"Auswahlliste", "Selection list"};
+  form.Swatch(kColoursGroup, {"Zeichenfarbe:", "Text colour:"}, TextColour);
+  form.Swatch(kColoursGroup, {"Hintergrund:", "Background:"}, Background);
   form.Spin({"Default", "Default"}, {}, Default, 0, 15);
   static const char* const kRows[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15"};
   for (int i = 0; i < TAuswahlliste::kMaxEntries; ++i) form.Edit({"Einträge", "Entries"}, kRows[i], Entries[i]);
@@ -298,6 +361,8 @@ void AuswahllisteDialog::Apply() {
   int n = TAuswahlliste::kMaxEntries;
   while (n > 0 && Entries[n - 1].empty()) --n;  // empty rows at the end are dropped
   e_.Entries.assign(Entries, Entries + n);
+  e_.ZeichenFarbe = TextColour;
+  e_.BKFarbe = Background;
   e_.DefaultIndex = std::clamp(Default, 0, std::max(0, n - 1));
   e_.Selected = -1;
   e_.Select(e_.DefaultIndex);
@@ -305,10 +370,17 @@ void AuswahllisteDialog::Apply() {
 
 // ---- displays --------------------------------------------------------------------------------
 
-LedDialog::LedDialog(TPLED& e) : ElementDialog(e), Size(e.Groesse), Shape(e.Shape), e_(e) {}
+LedDialog::LedDialog(TPLED& e)
+    : ElementDialog(e), Size(e.Groesse), Shape(e.Shape), Colour1(e.Colour1), Colour2(e.Colour2), Colour3(e.Colour3),
+      e_(e) {}
 
 void LedDialog::Describe(DialogForm& form) {
   form.Caption = {"Leuchtdiode", "LED"};
+  form.Swatch(kColoursGroup, {"LED:", "LED:"}, Colour1);
+  if (e_.Duo) {
+    form.Swatch(kColoursGroup, {"LED2:", "LED2:"}, Colour2);
+    form.Swatch(kColoursGroup, {"LED1+LED2:", "LED1+LED2:"}, Colour3);
+  }
   form.Spin({"Groesse", "Size"}, {}, Size, 1, 200);
   form.Radio({"Form", "Shape"}, Shape, {{"&rund", "&round"}, {"&quer", "&horizontal"}, {"&hochkant", "&vertical"}});
   ElementDialog::Describe(form);
@@ -316,6 +388,9 @@ void LedDialog::Describe(DialogForm& form) {
 
 void LedDialog::Apply() {
   ElementDialog::Apply();
+  e_.Colour1 = Colour1;
+  e_.Colour2 = Colour2;
+  e_.Colour3 = Colour3;
   e_.Groesse = To16(Size, 1, 200);
   e_.SetShape(static_cast<uint8_t>(std::clamp(Shape, 0, 2)));
 }
@@ -331,6 +406,10 @@ BarDialog::BarDialog(TFP_Element& e, bool ledBar) : ElementDialog(e), ledBar_(le
     Attack = b.LEDAttack;
     Decay = b.LEDDecay;
     Orientation = b.LEDOrientation;
+    Zone[0] = b.Colour1;
+    Zone[1] = b.Colour2;
+    Zone[2] = b.Colour3;
+    Zone[3] = b.Colour4;
   };
   if (ledBar) {
     auto& b = static_cast<TLEDBAR&>(e);
@@ -354,8 +433,12 @@ void BarDialog::Describe(DialogForm& form) {
   form.Edit(range, {"von:", "from:"}, From);
   form.Edit(range, {"bis:", "to:"}, To);
   const Text2 zones{"Farben", "Colours"};
+  form.Swatch(zones, {"Grundfarbe", "Base colour"}, Zone[0]);
+  form.Swatch(zones, {"Farbe1", "Colour 1"}, Zone[1]);
   form.Spin(zones, {"Farbe1 ab %:", "Colour 1 from %:"}, T1, 0, 100);
+  form.Swatch(zones, {"Farbe2", "Colour 2"}, Zone[2]);
   form.Spin(zones, {"Farbe2 ab %:", "Colour 2 from %:"}, T2, 0, 100);
+  form.Swatch(zones, {"Farbe3", "Colour 3"}, Zone[3]);
   form.Spin(zones, {"Farbe3 ab %:", "Colour 3 from %:"}, T3, 0, 100);
   form.Radio({"Modus", "Mode"}, Mode, {{"&Leuchtbalken", "&Bar"}, {"Leucht&punkt", "&Dot"}});
   const Text2 inertia{"Trägheit", "Inertia"};
@@ -385,6 +468,10 @@ void BarDialog::Apply() {
     b.LEDAttack = To16(Attack, 0, 32767);
     b.LEDDecay = To16(Decay, 0, 32767);
     b.LEDOrientation = static_cast<uint8_t>(std::clamp(Orientation, 0, 3));
+    b.Colour1 = Zone[0];
+    b.Colour2 = Zone[1];
+    b.Colour3 = Zone[2];
+    b.Colour4 = Zone[3];
   };
   if (ledBar_) {
     auto& b = static_cast<TLEDBAR&>(element_);
@@ -408,8 +495,9 @@ void BarDialog::Apply() {
 NumDisplayDialog::NumDisplayDialog(TNumDisplay& e)
     : ElementDialog(e), Mode(e.NDFormat & kNumFixed ? 1 : 0), Before(std::clamp<int32_t>(e.NDVorKomma, 1, 12)),
       After(std::clamp<int32_t>(e.NDNachKomma, 0, 12)), Places(std::clamp<int32_t>(e.NDVorKomma, 2, 12)),
-      FontHeight(e.FontHeight), Suppress(e.NDFormat & kNumSuppressZeros), Autorange(e.Autorange != 0),
-      Unit(e.NDEinheit.Get()), e_(e) {}
+      Suppress(e.NDFormat & kNumSuppressZeros), Autorange(e.Autorange != 0),
+      Unit(e.NDEinheit.Get()), Font(FontOf(e.FontName.Get(), e.FontHeight, e.FontStyle)), FontColour(e.FontColour),
+      Background(e.Background), e_(e) {}
 
 void NumDisplayDialog::Describe(DialogForm& form) {
   form.Caption = {"Display", "Display"};
@@ -421,7 +509,9 @@ void NumDisplayDialog::Describe(DialogForm& form) {
   form.Check(show, {"führende &Nullen unterdrücken", "suppress leading &zeros"}, Suppress);
   form.Edit({"Einheit", "Unit"}, {}, Unit, 255);
   form.Check({"Einheit", "Unit"}, {"&Autorange", "&Autorange"}, Autorange);
-  form.Spin({"Schrift", "Font"}, {"Höhe:", "Height:"}, FontHeight, 6, 200);
+  form.FontButton(kFontGroup, {}, Font);
+  form.Swatch(kFontGroup, kFontColour, FontColour);
+  form.Swatch(kFontGroup, {"Hintergrund:", "Background:"}, Background);
   ElementDialog::Describe(form);
 }
 
@@ -434,14 +524,19 @@ void NumDisplayDialog::Apply() {
   e_.NDNachKomma = To16(After, 0, 12);
   e_.NDEinheit.Set(Unit);
   e_.Autorange = Autorange ? 1 : 0;
-  e_.FontHeight = To16(FontHeight, 6, 200);
+  e_.FontName.Set(Font.Name);
+  e_.FontHeight = To16(Font.Height, 6, 200);
+  e_.FontStyle = Font.Style;
+  e_.FontColour = FontColour;
+  e_.Background = Background;
 }
 
 MeterDialog::MeterDialog(TMeter& e)
     : ElementDialog(e), Min(NumberText(e.MLinks)), Max(NumberText(e.MRechts)), Unit(e.MEinheit.Get()),
       Caption(e.Caption.Get()), Inertia(std::clamp<int32_t>(e.MTraegheit, 0, 10)), Characteristic(e.MCharacteristic),
       Division(e.ScaleDivision), Divisions(e.MSkalenteile), LongStart(e.MGrossStart), LongStep(e.MGrossSchritt),
-      Style(e.DialStyle), Preset(e.FarbStil), e_(e) {}
+      Style(e.DialStyle), Preset(e.FarbStil), TextColour(e.TextColour), NeedleColour(e.NeedleColour),
+      MirrorColour(e.MirrorColour), BackColour(e.BackColour), e_(e) {}
 
 void MeterDialog::Describe(DialogForm& form) {
   form.Caption = {"Zeigerinstrument", "Meter"};
@@ -463,7 +558,11 @@ void MeterDialog::Describe(DialogForm& form) {
   form.Spin(s, {"Skalenteile:", "Divisions:"}, Divisions, 1, 100);
   form.Spin(s, {"Große Skalenstriche  beginnen bei Skalenstrich:", "Long ticks start at tick:"}, LongStart, 0, 100);
   form.Spin(s, {"Skalenteile zwichen großen Skalenstrichen:", "Divisions between long ticks:"}, LongStep, 0, 100);
-  form.Combo({"Farben", "Colours"}, {}, Preset, {{"Schwarz", "Black"}, {"Weiss", "White"}, {"Gelb", "Yellow"}});
+  form.Combo(kColoursGroup, {}, Preset, {{"Schwarz", "Black"}, {"Weiss", "White"}, {"Gelb", "Yellow"}});
+  form.Swatch(kColoursGroup, {"Text", "Text"}, TextColour);
+  form.Swatch(kColoursGroup, {"Zeiger", "Needle"}, NeedleColour);
+  form.Swatch(kColoursGroup, {"Spiegel", "Mirror"}, MirrorColour);
+  form.Swatch(kColoursGroup, {"Hintergrund", "Background"}, BackColour);
   form.Combo({"Typ", "Type"}, {}, Style,
              {"b_Rund", "b_Gerade", "b_GeradeRechts", "b_GeradeLinks", "b_AchseLinksUnten", "b_AchseRechtsUnten",
               "b_AchseLinksOben", "b_AchseRechtsOben"});
@@ -486,10 +585,84 @@ void MeterDialog::Apply() {
   e_.MSkalenteile = To16(Divisions, 1, 100);
   e_.MGrossStart = To16(LongStart, 0, 100);
   e_.MGrossSchritt = To16(LongStep, 0, 100);
+  // A new preset sets three colours; a swatch the user changed wins over it.
+  const Colour before[] = {e_.TextColour, e_.NeedleColour, e_.MirrorColour, e_.BackColour};
   if (Preset != e_.FarbStil && Preset >= 0 && Preset <= 2) e_.SetFarbStil(static_cast<uint8_t>(Preset));
+  Colour* target[] = {&e_.TextColour, &e_.NeedleColour, &e_.MirrorColour, &e_.BackColour};
+  const Colour chosen[] = {TextColour, NeedleColour, MirrorColour, BackColour};
+  for (int i = 0; i < 4; ++i)
+    if (chosen[i] != before[i]) *target[i] = chosen[i];
   e_.DialStyle = std::clamp(Style, 0, 7);
   e_.SetSize(e_.Width, e_.Height);
   e_.SetMWert(e_.MWert);
+}
+
+TextFieldDialog::TextFieldDialog(TFP_Element& e, std::string& fontName, int32_t& fontHeight, uint8_t& fontStyle,
+                                 Colour& fontColour, Colour& fieldColour, std::string_view cls, Text2 caption)
+    : ElementDialog(e), Font(FontOf(fontName, fontHeight, fontStyle)), FontColour(fontColour),
+      FieldColour(fieldColour), name_(fontName), height_(fontHeight), style_(fontStyle), fontColour_(fontColour),
+      fieldColour_(fieldColour), cls_(cls), caption_(caption) {}
+
+void TextFieldDialog::Describe(DialogForm& form) {
+  form.Caption = caption_;
+  form.FontButton(kFontGroup, {}, Font);
+  form.Swatch(kFontGroup, kFontColour, FontColour);
+  form.Swatch(kFontGroup, {"Hintergrund:", "Background:"}, FieldColour);
+  ElementDialog::Describe(form);
+}
+
+void TextFieldDialog::Apply() {
+  ElementDialog::Apply();
+  name_ = Font.Name;
+  height_ = std::clamp(Font.Height, 1, 200);
+  style_ = Font.Style;
+  fontColour_ = FontColour;
+  fieldColour_ = FieldColour;
+}
+
+PLampeDialog::PLampeDialog(TPLampe& e) : ElementDialog(e), BaseColour(e.BaseColour), e_(e) {}
+
+void PLampeDialog::Describe(DialogForm& form) {
+  form.Caption = {"Plastiklampe", "Plastic lamp"};
+  form.Swatch({"Design", "Design"}, {"Farbe:", "Colour:"}, BaseColour);
+  ElementDialog::Describe(form);
+}
+
+void PLampeDialog::Apply() {
+  ElementDialog::Apply();
+  e_.BaseColour = BaseColour;
+}
+
+HexDisplayDialog::HexDisplayDialog(THexDisplay& e)
+    : ElementDialog(e), TextColour(e.ZeichenFarbe), Background(e.BKFarbe), e_(e) {}
+
+void HexDisplayDialog::Describe(DialogForm& form) {
+  form.Caption = {"HEX-Display", "HEX display"};
+  form.Swatch(kColoursGroup, {"Zeichenfarbe:", "Text colour:"}, TextColour);
+  form.Swatch(kColoursGroup, {"Hintergrund:", "Background:"}, Background);
+  ElementDialog::Describe(form);
+}
+
+void HexDisplayDialog::Apply() {
+  ElementDialog::Apply();
+  e_.ZeichenFarbe = TextColour;
+  e_.BKFarbe = Background;
+}
+
+SevenSegmentDialog::SevenSegmentDialog(T7Segment& e)
+    : ElementDialog(e), Lit(e.LitColour), Unlit(e.UnlitColour), e_(e) {}
+
+void SevenSegmentDialog::Describe(DialogForm& form) {
+  form.Caption = {"7-Segment-Anzeige", "7 segment display"};
+  form.Swatch(kColoursGroup, {"Segment an:", "Segment on:"}, Lit);
+  form.Swatch(kColoursGroup, {"Segment aus:", "Segment off:"}, Unlit);
+  ElementDialog::Describe(form);
+}
+
+void SevenSegmentDialog::Apply() {
+  ElementDialog::Apply();
+  e_.LitColour = Lit;
+  e_.UnlitColour = Unlit;
 }
 
 // ---- opening -----------------------------------------------------------------------------------
@@ -499,10 +672,19 @@ bool RunElementDialog(TPoti& e) { return Run<PotiDialog>(e); }
 bool RunElementDialog(TSlider& e) { return Run<SliderDialog>(e); }
 bool RunElementDialog(TNumEingabe& e) { return Run<NumEingabeDialog>(e); }
 bool RunElementDialog(THexInput& e) { return Run<HexInputDialog>(e); }
-bool RunElementDialog(TTastatur& e) { return RunPlain(e, "TTastaturDlg", {"ASCII-Eingabefeld", "ASCII input field"}); }
+bool RunElementDialog(TTastatur& e) {
+  DialogHost* host = GetDialogHost();
+  if (!host) return false;
+  TextFieldDialog d(e, e.FontName, e.FontHeight, e.FontStyle, e.FontColour, e.FieldColour, "TTastaturDlg",
+                    {"ASCII-Eingabefeld", "ASCII input field"});
+  if (!host->Execute(d)) return false;
+  d.Apply();
+  e.Invalidate();
+  return true;
+}
 bool RunElementDialog(TAuswahlliste& e) { return Run<AuswahllisteDialog>(e); }
 bool RunElementDialog(TPLED& e) { return Run<LedDialog>(e); }
-bool RunElementDialog(TPLampe& e) { return RunPlain(e, "TPLampeDlg", {"Plastiklampe", "Plastic lamp"}); }
+bool RunElementDialog(TPLampe& e) { return Run<PLampeDialog>(e); }
 bool RunElementDialog(TLEDBAR& e) {
   DialogHost* host = GetDialogHost();
   if (!host) return false;
@@ -522,9 +704,18 @@ bool RunElementDialog(TLeuchtbalken& e) {
   return true;
 }
 bool RunElementDialog(TNumDisplay& e) { return Run<NumDisplayDialog>(e); }
-bool RunElementDialog(THexDisplay& e) { return RunPlain(e, "THexDisplayDlg", {"HEX-Display", "HEX display"}); }
-bool RunElementDialog(T7Segment& e) { return RunPlain(e, "T7SegmentDlg", {"7-Segment-Anzeige", "7 segment display"}); }
-bool RunElementDialog(TASCII_Display& e) { return RunPlain(e, "TASCIIDlg", {"ASCII-Display", "ASCII display"}); }
+bool RunElementDialog(THexDisplay& e) { return Run<HexDisplayDialog>(e); }
+bool RunElementDialog(T7Segment& e) { return Run<SevenSegmentDialog>(e); }
+bool RunElementDialog(TASCII_Display& e) {
+  DialogHost* host = GetDialogHost();
+  if (!host) return false;
+  TextFieldDialog d(e, e.FontName, e.FontHeight, e.FontStyle, e.FontColour, e.FieldColour, "TASCIIDlg",
+                    {"ASCII-Display", "ASCII display"});
+  if (!host->Execute(d)) return false;
+  d.Apply();
+  e.Invalidate();
+  return true;
+}
 bool RunElementDialog(TMeter& e) { return Run<MeterDialog>(e); }
 
 }  // namespace telvarin

@@ -38,9 +38,17 @@ class SchalterDialog : public ElementDialog {
   std::string_view DialogClass() const override { return "TSchalterDlg"; }
   void Describe(DialogForm& form) override;
   void Apply() override;
-  int32_t Style, Farbe, Typ, Rotation, LampColourIndex, LampBorder, LampShape, LampAngleIndex;
+  int32_t Style, Farbe, Typ, Rotation, LampColourValue, LampBorder, LampShape, LampAngleIndex;
+  int32_t GradientStyle, TextEffect;
   bool DefaultOn, Transparent;
   std::string Caption;
+  Colour BeginColour, EndColour, FontColour;
+  FontChoice Font;
+  // Style 2: the pictures as complete bitmap files.
+  std::vector<uint8_t> OnImage, OffImage;
+  // A loaded file for one of them; false (and nothing changed) when it is
+  // no complete bitmap file.
+  bool LoadImage(bool on, std::vector<uint8_t> bytes);
 
  private:
   TSchalter& e_;
@@ -55,6 +63,7 @@ class PotiDialog : public ElementDialog {
   std::string Left, Right, Start;
   int32_t Steps, Characteristic, KnobStyle, ScaleStyle, Divisions, LongEvery, LongStart;
   bool Detent;
+  Colour DotColor, ScaleColor;
 
  private:
   TPoti& e_;
@@ -68,6 +77,7 @@ class SliderDialog : public ElementDialog {
   void Apply() override;
   int32_t Max, Min, Default, Characteristic, ScaleStyle, Divisions, LongStart, LongEvery;
   bool Whole, Vertical, Detent;
+  Colour ScaleColour;
 
  private:
   TSlider& e_;
@@ -80,6 +90,7 @@ class NumEingabeDialog : public ElementDialog {
   void Describe(DialogForm& form) override;
   void Apply() override;
   std::string Default;
+  Colour Background, TextColour;
 
  private:
   TNumEingabe& e_;
@@ -93,6 +104,7 @@ class HexInputDialog : public ElementDialog {
   void Apply() override;
   int32_t Default, Preset = -1;
   bool Decimal;
+  Colour TextColour, Background;
 
  private:
   THexInput& e_;
@@ -106,6 +118,7 @@ class AuswahllisteDialog : public ElementDialog {
   void Apply() override;
   std::string Entries[TAuswahlliste::kMaxEntries];
   int32_t Default;
+  Colour TextColour, Background;
 
  private:
   TAuswahlliste& e_;
@@ -118,6 +131,7 @@ class LedDialog : public ElementDialog {
   void Describe(DialogForm& form) override;
   void Apply() override;
   int32_t Size, Shape;
+  Colour Colour1, Colour2, Colour3;
 
  private:
   TPLED& e_;
@@ -132,6 +146,7 @@ class BarDialog : public ElementDialog {
   std::string From, To;
   int32_t Count, T1, T2, T3, Mode, Attack, Decay, Orientation, Size, Shape;
   bool PeakHold;
+  Colour Zone[4];  // below t1, from t1, from t2, from t3
 
  private:
   bool ledBar_;
@@ -143,9 +158,11 @@ class NumDisplayDialog : public ElementDialog {
   std::string_view DialogClass() const override { return "TNumDisplayDlg"; }
   void Describe(DialogForm& form) override;
   void Apply() override;
-  int32_t Mode, Before, After, Places, FontHeight;
+  int32_t Mode, Before, After, Places;
   bool Suppress, Autorange;
   std::string Unit;
+  FontChoice Font;
+  Colour FontColour, Background;
 
  private:
   TNumDisplay& e_;
@@ -159,9 +176,67 @@ class MeterDialog : public ElementDialog {
   void Apply() override;
   std::string Min, Max, Unit, Caption;
   int32_t Inertia, Characteristic, Division, Divisions, LongStart, LongStep, Style, Preset;
+  Colour TextColour, NeedleColour, MirrorColour, BackColour;
 
  private:
   TMeter& e_;
+};
+
+// The keyboard input field and the ASCII display: font and colours.
+class TextFieldDialog : public ElementDialog {
+ public:
+  TextFieldDialog(TFP_Element& e, std::string& fontName, int32_t& fontHeight, uint8_t& fontStyle, Colour& fontColour,
+                  Colour& fieldColour, std::string_view cls, Text2 caption);
+  std::string_view DialogClass() const override { return cls_; }
+  void Describe(DialogForm& form) override;
+  void Apply() override;
+  FontChoice Font;
+  Colour FontColour, FieldColour;
+
+ private:
+  std::string& name_;
+  int32_t& height_;
+  uint8_t& style_;
+  Colour& fontColour_;
+  Colour& fieldColour_;
+  std::string_view cls_;
+  Text2 caption_;
+};
+
+class PLampeDialog : public ElementDialog {
+ public:
+  explicit PLampeDialog(TPLampe& e);
+  std::string_view DialogClass() const override { return "TPLampeDlg"; }
+  void Describe(DialogForm& form) override;
+  void Apply() override;
+  Colour BaseColour;
+
+ private:
+  TPLampe& e_;
+};
+
+class HexDisplayDialog : public ElementDialog {
+ public:
+  explicit HexDisplayDialog(THexDisplay& e);
+  std::string_view DialogClass() const override { return "THexDisplayDlg"; }
+  void Describe(DialogForm& form) override;
+  void Apply() override;
+  Colour TextColour, Background;
+
+ private:
+  THexDisplay& e_;
+};
+
+class SevenSegmentDialog : public ElementDialog {
+ public:
+  explicit SevenSegmentDialog(T7Segment& e);
+  std::string_view DialogClass() const override { return "T7SegmentDlg"; }
+  void Describe(DialogForm& form) override;
+  void Apply() override;
+  Colour Lit, Unlit;
+
+ private:
+  T7Segment& e_;
 };
 
 // Opens the kind's dialog through the dialog host; true on OK.

@@ -25,9 +25,21 @@ const RegisterElement<TAuswahlliste> kRegAuswahlliste;
 
 // A bitmap file written straight into the stream: its own header gives its
 // length ("BM", then the file size as 32 bits).
+// A white 1 x 1 bitmap: written for a missing image, since the reader
+// needs a complete file in its place.
+const std::vector<uint8_t>& BlankBitmap() {
+  static const std::vector<uint8_t> bmp{
+      'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,                      // file header
+      40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 4, 0, 0, 0,  // info header
+      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                      //
+      255, 255, 255, 0};                                                    // one pixel, padded
+  return bmp;
+}
+
 void BitmapFile(FieldIO& io, std::vector<uint8_t>& bytes) {
   if (!io.Reading()) {
-    if (!bytes.empty()) io.Writer().Write(bytes.data(), bytes.size());
+    const std::vector<uint8_t>& out = bytes.empty() ? BlankBitmap() : bytes;
+    io.Writer().Write(out.data(), out.size());
     return;
   }
   TReader& r = io.Reader();
@@ -59,6 +71,15 @@ Picture BytesPicture(const std::vector<uint8_t>& bytes) {
 }
 
 }  // namespace
+
+std::optional<std::vector<uint8_t>> CompleteBitmapFile(std::vector<uint8_t> bytes) {
+  if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M') return std::nullopt;
+  const uint32_t size = bytes[2] | (bytes[3] << 8) | (bytes[4] << 16) | (uint32_t{bytes[5]} << 24);
+  const uint32_t offset = bytes[10] | (bytes[11] << 8) | (bytes[12] << 16) | (uint32_t{bytes[13]} << 24);
+  if (size < 26 || size > bytes.size() || offset >= size) return std::nullopt;
+  bytes.resize(size);  // the stream knows the file's end only from its header
+  return bytes;
+}
 
 // ---- switch ----------------------------------------------------------------------
 
@@ -128,6 +149,7 @@ void TSchalter::Paint(Canvas& c) {
     default: {
       Picture p;
       p.ResourceName = std::to_string(PictureNumber(Farbe, Typ, Eingeschaltet));
+      p.QuarterTurns = Rotation & 3;
       c.DrawPicture(r, p);
       break;
     }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,10 @@ class TSchalter : public TFP_Element {
  protected:
   void StoredFields(FieldIO& io) override;
 };
+
+// A complete bitmap file as the project stream keeps it, cut to the length
+// its header gives; nothing when the bytes are no such file.
+std::optional<std::vector<uint8_t>> CompleteBitmapFile(std::vector<uint8_t> bytes);
 
 class TPoti : public TFP_Element {
  public:

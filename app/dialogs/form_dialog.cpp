@@ -2,8 +2,10 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -12,11 +14,19 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
+
+#include <QFile>
+
+#include "app/dialogs/file_chooser.h"
+#include "app/frontpanel/fp_properties_view.h"
+#include "app/qt_canvas.h"
 
 namespace telvarin {
 
@@ -59,6 +69,39 @@ int SpinPreset(const DialogField& f) {
     if (end != f.Text->c_str()) v = parsed;
   }
   return static_cast<int>(std::clamp<long>(v, f.Min, f.Max));
+}
+
+void ShowSwatch(QToolButton* swatch, Colour c) {
+  QPixmap face(40, 14);
+  face.fill(ToQColor(c));
+  swatch->setIcon(QIcon(face));
+  swatch->setIconSize(face.size());
+}
+
+// Element fonts are kept in pixels, the chooser works in points; a pixel
+// counts as a point at 96 dots per inch.
+QFont ToQFont(const FontChoice& font) {
+  QFont f(FromModel(font.Name));
+  f.setPointSizeF(std::max(1, std::abs(font.Height)) * 72.0 / 96.0);
+  f.setBold(font.Style & 1);
+  f.setItalic(font.Style & 2);
+  f.setUnderline(font.Style & 4);
+  f.setStrikeOut(font.Style & 8);
+  return f;
+}
+
+FontChoice FromQFont(const QFont& f) {
+  FontChoice font;
+  font.Name = ToModel(f.family());
+  const double pixels = f.pointSizeF() > 0 ? f.pointSizeF() * 96.0 / 72.0 : f.pixelSize();
+  font.Height = static_cast<int32_t>(std::clamp(std::lround(pixels), 1L, 200L));
+  font.Style = static_cast<uint8_t>((f.bold() ? 1 : 0) | (f.italic() ? 2 : 0) | (f.underline() ? 4 : 0) |
+                                    (f.strikeOut() ? 8 : 0));
+  return font;
+}
+
+QString FontButtonText(const FontChoice& font) {
+  return QStringLiteral("%1, %2").arg(FromModel(font.Name)).arg(font.Height);
 }
 
 }  // namespace
@@ -126,7 +169,8 @@ QGridLayout* FormDialog::GroupGrid(const Text2& group) const {
 QWidget* FormDialog::FieldWidget(const void* bound) const {
   for (const BoundWidget& b : bound_) {
     const DialogField& f = *b.Field;
-    if (f.Text == bound || f.Number == bound || f.Flag == bound) return b.Widget;
+    if (f.Text == bound || f.Number == bound || f.Flag == bound || f.Paint == bound || f.Typeface == bound)
+      return b.Widget;
   }
   return nullptr;
 }
@@ -166,7 +210,7 @@ void FormDialog::AddField(size_t index, const DialogField& f) {
     }
     s.Grid->addWidget(w, row, column, 1, (f.Unit.Empty() ? 3 : 2) - column);
     if (!f.Unit.Empty()) s.Grid->addWidget(new QLabel(UiText(f.Unit), this), row, 2);
-    bound_.push_back({&f, w});
+    bound_.push_back({&f, w, nullptr, 0, {}});
     if (f.Focus) focus_ = w;
   };
 
@@ -194,7 +238,7 @@ void FormDialog::AddField(size_t index, const DialogField& f) {
       check->setChecked(*f.Flag);
       check->setObjectName(name);
       s.Grid->addWidget(check, row, 0, 1, 3);
-      bound_.push_back({&f, check});
+      bound_.push_back({&f, check, nullptr, 0, {}});
       if (f.Focus) focus_ = check;
       break;
     }
@@ -210,7 +254,7 @@ void FormDialog::AddField(size_t index, const DialogField& f) {
         s.Grid->addWidget(radio, k == 0 ? row : s.Rows++, 0, 1, 3);
         if (!first) first = radio;
       }
-      bound_.push_back({&f, first, group});
+      bound_.push_back({&f, first, group, 0, {}});
       if (f.Focus) focus_ = first;
       break;
     }
@@ -228,7 +272,59 @@ void FormDialog::AddField(size_t index, const DialogField& f) {
       s.Grid->addWidget(note, row, 0, 1, 3);
       break;
     }
+    case K::Colour: {
+      auto* swatch = new QToolButton(this);
+      ShowSwatch(swatch, *f.Paint);
+      const size_t at = bound_.size();
+      place(swatch);
+      bound_[at].Chosen = *f.Paint;
+      connect(swatch, &QToolButton::clicked, this, [this, at] { ChooseColour(at); });
+      break;
+    }
+    case K::Font: {
+      auto* button = new QPushButton(FontButtonText(*f.Typeface), this);
+      button->setAutoDefault(false);
+      const size_t at = bound_.size();
+      place(button);
+      bound_[at].Font = *f.Typeface;
+      connect(button, &QPushButton::clicked, this, [this, at] { ChooseFont(at); });
+      break;
+    }
+    case K::File: {
+      auto* button = new QPushButton(UiText(f.Label), this);
+      button->setObjectName(name);
+      button->setAutoDefault(false);
+      s.Grid->addWidget(button, row, 0, 1, 3);
+      connect(button, &QPushButton::clicked, this, [this, &f] { ChooseFileFor(f); });
+      break;
+    }
   }
+}
+
+void FormDialog::ChooseFileFor(const DialogField& f) {
+  const QString path = ChooseFile(this, {UiText(f.Label).remove(QLatin1Char('&')), UiText(f.FileFilter), {}, {}, false});
+  if (path.isEmpty()) return;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return;  // cannot be read: the previous value stays
+  const QByteArray data = file.readAll();
+  f.LoadFile(std::vector<uint8_t>(data.begin(), data.end()));
+}
+
+void FormDialog::ChooseColour(size_t at) {
+  BoundWidget& b = bound_[at];
+  const QString title = b.Field->Label.Empty() ? windowTitle() : UiText(b.Field->Label).remove(QLatin1Char('&'));
+  const QColor c = ChooseColourWithCustomColours(ToQColor(b.Chosen), this, title);
+  if (!c.isValid()) return;  // cancelled: as it was
+  b.Chosen = Rgb(static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.blue()));
+  ShowSwatch(static_cast<QToolButton*>(b.Widget), b.Chosen);
+}
+
+void FormDialog::ChooseFont(size_t at) {
+  BoundWidget& b = bound_[at];
+  QFontDialog chooser(ToQFont(b.Font), this);
+  if (chooser.exec() != QDialog::Accepted) return;
+  b.Font = FromQFont(chooser.selectedFont());
+  static_cast<QPushButton*>(b.Widget)->setText(FontButtonText(b.Font));
 }
 
 // A group title that follows a number field while the user changes it.
@@ -278,6 +374,14 @@ void FormDialog::Apply() {
         StoreChoice(f, static_cast<QComboBox*>(b.Widget)->currentIndex());
         break;
       case K::Note:
+        break;
+      case K::Colour:
+        *f.Paint = b.Chosen;
+        break;
+      case K::Font:
+        *f.Typeface = b.Font;
+        break;
+      case K::File:
         break;
     }
   }

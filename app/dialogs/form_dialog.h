@@ -1,6 +1,7 @@
 // The generic dialog view: group boxes, spin boxes, edit fields, check
-// boxes, radio groups and lists built from a model's description, with OK,
-// Cancel and Help. Values go back to the model only on Apply.
+// boxes, radio groups, lists, colour swatches and font buttons built from a
+// model's description, with OK, Cancel and Help. Values go back to the model
+// only on Apply.
 #pragma once
 
 #include <vector>
@@ -43,11 +44,17 @@ class FormDialog : public DialogView {
     const DialogField* Field;
     QWidget* Widget;
     QButtonGroup* Radios = nullptr;
+    // Colour and font fields: what the chooser gave, taken on Apply.
+    Colour Chosen = 0;
+    FontChoice Font;
   };
 
   Section& SectionFor(const Text2& group, bool sameAsPrevious);
   void AddField(size_t index, const DialogField& f);
   void FollowTitles();
+  void ChooseColour(size_t bound);
+  void ChooseFont(size_t bound);
+  void ChooseFileFor(const DialogField& f);
 
   DialogForm form_;
   QVBoxLayout* body_ = nullptr;

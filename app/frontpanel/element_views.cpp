@@ -1,10 +1,16 @@
 // The run-mode views of the operating and display elements: they paint the
-// model through the canvas and hand mouse, wheel and keys to the model.
+// model through the canvas and hand mouse, wheel and keys to the model. The
+// selection list opens its drop-down list below itself.
+#include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QPointer>
 
 #include "app/frontpanel/fp_page_view.h"
 #include "core/encoding.h"
+#include "frontpanel/elements_operating.h"
 
 // The element pictures live in the static library's resources, which the
 // linker keeps only when something refers to them.
@@ -56,6 +62,34 @@ class ModelElementView : public ElementView {
   }
 };
 
+// A click opens the list with all entries at once, the chosen one ticked;
+// choosing an entry selects it. The list does not block the run.
+class SelectionListView : public ModelElementView {
+ public:
+  bool MousePressOn(TFP_Element& e, Point local, Qt::MouseButton b, QWidget* on, QPoint at) override {
+    auto& list = static_cast<TAuswahlliste&>(e);
+    if (b != Qt::LeftButton || !on || list.Entries.empty()) return false;
+    auto* menu = new QMenu(on);
+    menu->setObjectName(QStringLiteral("selectionList"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setMinimumWidth(list.Width);
+    auto* group = new QActionGroup(menu);
+    const QPointer<QWidget> page(on);
+    for (size_t i = 0; i < list.Entries.size(); ++i) {
+      QAction* a = menu->addAction(QString::fromStdString(Cp1252ToUtf8(list.Entries[i])));
+      a->setCheckable(true);
+      a->setChecked(static_cast<int32_t>(i) == list.Selected);
+      group->addAction(a);
+      const int32_t index = static_cast<int32_t>(i);
+      QObject::connect(a, &QAction::triggered, menu, [page, &list, index] {
+        if (page) list.Select(index);  // the list lives as long as its page
+      });
+    }
+    menu->popup(on->mapToGlobal(QPoint(at.x() - local.X, at.y() - local.Y + list.Height)));
+    return false;  // no capture: the list has the mouse now
+  }
+};
+
 }  // namespace
 
 void RegisterStandardElementViews() {
@@ -64,7 +98,8 @@ void RegisterStandardElementViews() {
   done = true;
   InitElementPictures();
   auto view = std::make_shared<ModelElementView>();
-  for (const char* name : {"TSchalter", "TPoti", "TSlider", "TNumEingabe", "THexInput", "TTastatur", "TAuswahlliste",
+  RegisterElementView("TAuswahlliste", std::make_shared<SelectionListView>());
+  for (const char* name : {"TSchalter", "TPoti", "TSlider", "TNumEingabe", "THexInput", "TTastatur",
                            "TPLED", "TDuoLED", "TPLampe", "TLEDBAR", "TLeuchtbalken", "TNumDisplay", "THexDisplay",
                            "T7Segment", "TASCII_Display", "TMeter"})
     RegisterElementView(name, view);

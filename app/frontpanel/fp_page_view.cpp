@@ -310,7 +310,7 @@ void PageView::mousePressEvent(QMouseEvent* ev) {
     Point local;
     if (TFP_Element* e = RunTarget(p, local)) {
       if (e->IsOperating()) SetFocusElement(e);
-      if (ViewOf(*e).MousePress(*e, local, ev->button())) runCapture_ = e;
+      if (ViewOf(*e).MousePressOn(*e, local, ev->button(), this, ev->position().toPoint())) runCapture_ = e;
     }
     return;
   }

@@ -33,6 +33,11 @@ class ElementView {
   virtual void Paint(TFP_Element& e, Canvas& canvas) { e.Paint(canvas); }
   // Run mode only. Answers whether the event was used.
   virtual bool MousePress(TFP_Element&, Point local, Qt::MouseButton) { return false; }
+  // The press as the page view sees it: the widget and the point on it, for
+  // views that open something of their own there (a drop-down list).
+  virtual bool MousePressOn(TFP_Element& e, Point local, Qt::MouseButton b, QWidget*, QPoint) {
+    return MousePress(e, local, b);
+  }
   virtual bool MouseMove(TFP_Element&, Point local, Qt::MouseButtons) { return false; }
   virtual bool MouseRelease(TFP_Element&, Point local, Qt::MouseButton) { return false; }
   // Run mode, to the element with the focus. steps > 0: wheel up.

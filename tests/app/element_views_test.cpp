@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
@@ -159,6 +160,35 @@ TEST_F(ElementViewTest, NumericEntryInGerman) {
   EXPECT_EQ(out, 1.5);
   EXPECT_EQ(n->Text, "1.5");
   LanguageIndex = saved;
+}
+
+}  // namespace
+}  // namespace telvarin
+
+namespace telvarin {
+namespace {
+
+// A click on the selection list opens all its entries below it; choosing
+// one selects it, and the run goes on meanwhile.
+TEST_F(ElementViewTest, SelectionListDropsDown) {
+  auto* list = Place<TAuswahlliste>("TAuswahlliste", 40, 60);
+  list->Entries = {"eins", "zwei", "drei", "f\xFCnf"};
+  list->Select(0);
+  Run();
+  Send(view, QEvent::MouseButtonPress, QPoint(50, 65), Qt::LeftButton, Qt::LeftButton);
+  Send(view, QEvent::MouseButtonRelease, QPoint(50, 65), Qt::LeftButton, Qt::NoButton);
+  auto* menu = view->findChild<QMenu*>("selectionList");
+  ASSERT_NE(menu, nullptr);
+  const QList<QAction*> entries = menu->actions();
+  ASSERT_EQ(entries.size(), 4);
+  EXPECT_EQ(entries[3]->text(), QString::fromUtf8("fünf"));
+  EXPECT_TRUE(entries[0]->isChecked());
+  EXPECT_EQ(list->Selected, 0);  // a click alone does not step on
+  // Below the element, at its left edge.
+  EXPECT_EQ(menu->pos(), view->mapToGlobal(QPoint(40, 60 + list->Height)));
+  entries[2]->trigger();
+  EXPECT_EQ(list->Selected, 2);
+  menu->close();
 }
 
 }  // namespace

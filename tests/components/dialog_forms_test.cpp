@@ -75,6 +75,12 @@ bool Bound(const DialogField& f) {
              (f.Values.empty() || f.Values.size() == f.Choices.size()) && (!f.Flag || f.Choices.size() == 2);
     case K::Note:
       return !f.Label.Empty();
+    case K::Colour:
+      return f.Paint != nullptr;
+    case K::Font:
+      return f.Typeface != nullptr;
+    case K::File:
+      return static_cast<bool>(f.LoadFile) && !f.Label.Empty();
   }
   return false;
 }

@@ -3,7 +3,11 @@
 // paint, their dialogs and what their stored data keeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "core/language.h"
 #include "core/recording_canvas.h"
@@ -516,6 +520,261 @@ TEST(ElementStorage, ListCountFromFileIsChecked) {
   bytes = Saved(l);
   TReader r(bytes);
   EXPECT_THROW(copy.LoadData(r, 3), StreamError);
+}
+
+}  // namespace
+}  // namespace telvarin
+
+namespace telvarin {
+namespace {
+
+// Every element dialog offers its colours as swatches bound to its copy;
+// Apply gives each one to the element field it stands for.
+struct ColourCase {
+  const char* Kind;
+  std::function<std::unique_ptr<TFP_Element>()> Make;
+  std::function<std::unique_ptr<ElementDialog>(TFP_Element&)> Dialog;
+  std::function<std::vector<Colour>(const TFP_Element&)> Colours;  // in the form's order
+};
+
+template <typename E>
+std::unique_ptr<TFP_Element> Make() {
+  return std::make_unique<E>();
+}
+
+TEST(ElementDialogs, ColourSwatchesReachTheElement) {
+  const ColourCase cases[] = {
+      {"switch", Make<TSchalter>, [](TFP_Element& e) { return std::make_unique<SchalterDialog>(static_cast<TSchalter&>(e)); },
+       [](const TFP_Element& e) {
+         auto& s = static_cast<const TSchalter&>(e);
+         return std::vector<Colour>{s.BeginColour, s.EndColour, s.FontColour};
+       }},
+      {"potentiometer", Make<TPoti>, [](TFP_Element& e) { return std::make_unique<PotiDialog>(static_cast<TPoti&>(e)); },
+       [](const TFP_Element& e) {
+         auto& p = static_cast<const TPoti&>(e);
+         return std::vector<Colour>{p.DotColor, p.ScaleColor};
+       }},
+      {"slider", Make<TSlider>, [](TFP_Element& e) { return std::make_unique<SliderDialog>(static_cast<TSlider&>(e)); },
+       [](const TFP_Element& e) { return std::vector<Colour>{static_cast<const TSlider&>(e).SkalenFarbe}; }},
+      {"numeric input", Make<TNumEingabe>,
+       [](TFP_Element& e) { return std::make_unique<NumEingabeDialog>(static_cast<TNumEingabe&>(e)); },
+       [](const TFP_Element& e) {
+         auto& n = static_cast<const TNumEingabe&>(e);
+         return std::vector<Colour>{n.Background, n.TextColour};
+       }},
+      {"hex input", Make<THexInput>, [](TFP_Element& e) { return std::make_unique<HexInputDialog>(static_cast<THexInput&>(e)); },
+       [](const TFP_Element& e) {
+         auto& h = static_cast<const THexInput&>(e);
+         return std::vector<Colour>{h.ZeichenFarbe, h.BKFarbe};
+       }},
+      {"list", Make<TAuswahlliste>,
+       [](TFP_Element& e) { return std::make_unique<AuswahllisteDialog>(static_cast<TAuswahlliste&>(e)); },
+       [](const TFP_Element& e) {
+         auto& l = static_cast<const TAuswahlliste&>(e);
+         return std::vector<Colour>{l.ZeichenFarbe, l.BKFarbe};
+       }},
+      {"keyboard", Make<TTastatur>,
+       [](TFP_Element& e) {
+         auto& t = static_cast<TTastatur&>(e);
+         return std::make_unique<TextFieldDialog>(t, t.FontName, t.FontHeight, t.FontStyle, t.FontColour, t.FieldColour,
+                                                  "TTastaturDlg", Text2{"x"});
+       },
+       [](const TFP_Element& e) {
+         auto& t = static_cast<const TTastatur&>(e);
+         return std::vector<Colour>{t.FontColour, t.FieldColour};
+       }},
+      {"LED", Make<TPLED>, [](TFP_Element& e) { return std::make_unique<LedDialog>(static_cast<TPLED&>(e)); },
+       [](const TFP_Element& e) { return std::vector<Colour>{static_cast<const TPLED&>(e).Colour1}; }},
+      {"duo LED", Make<TDuoLED>, [](TFP_Element& e) { return std::make_unique<LedDialog>(static_cast<TPLED&>(e)); },
+       [](const TFP_Element& e) {
+         auto& l = static_cast<const TPLED&>(e);
+         return std::vector<Colour>{l.Colour1, l.Colour2, l.Colour3};
+       }},
+      {"lamp", Make<TPLampe>, [](TFP_Element& e) { return std::make_unique<PLampeDialog>(static_cast<TPLampe&>(e)); },
+       [](const TFP_Element& e) { return std::vector<Colour>{static_cast<const TPLampe&>(e).BaseColour}; }},
+      {"LED bar", Make<TLEDBAR>, [](TFP_Element& e) { return std::make_unique<BarDialog>(e, true); },
+       [](const TFP_Element& e) {
+         auto& b = static_cast<const TLEDBAR&>(e);
+         return std::vector<Colour>{b.Colour1, b.Colour2, b.Colour3, b.Colour4};
+       }},
+      {"luminous bar", Make<TLeuchtbalken>, [](TFP_Element& e) { return std::make_unique<BarDialog>(e, false); },
+       [](const TFP_Element& e) {
+         auto& b = static_cast<const TLeuchtbalken&>(e);
+         return std::vector<Colour>{b.Colour1, b.Colour2, b.Colour3, b.Colour4};
+       }},
+      {"numeric display", Make<TNumDisplay>,
+       [](TFP_Element& e) { return std::make_unique<NumDisplayDialog>(static_cast<TNumDisplay&>(e)); },
+       [](const TFP_Element& e) {
+         auto& n = static_cast<const TNumDisplay&>(e);
+         return std::vector<Colour>{n.FontColour, n.Background};
+       }},
+      {"hex display", Make<THexDisplay>,
+       [](TFP_Element& e) { return std::make_unique<HexDisplayDialog>(static_cast<THexDisplay&>(e)); },
+       [](const TFP_Element& e) {
+         auto& h = static_cast<const THexDisplay&>(e);
+         return std::vector<Colour>{h.ZeichenFarbe, h.BKFarbe};
+       }},
+      {"7 segment", Make<T7Segment>,
+       [](TFP_Element& e) { return std::make_unique<SevenSegmentDialog>(static_cast<T7Segment&>(e)); },
+       [](const TFP_Element& e) {
+         auto& s = static_cast<const T7Segment&>(e);
+         return std::vector<Colour>{s.LitColour, s.UnlitColour};
+       }},
+      {"ASCII display", Make<TASCII_Display>,
+       [](TFP_Element& e) {
+         auto& t = static_cast<TASCII_Display&>(e);
+         return std::make_unique<TextFieldDialog>(t, t.FontName, t.FontHeight, t.FontStyle, t.FontColour, t.FieldColour,
+                                                  "TASCIIDlg", Text2{"x"});
+       },
+       [](const TFP_Element& e) {
+         auto& t = static_cast<const TASCII_Display&>(e);
+         return std::vector<Colour>{t.FontColour, t.FieldColour};
+       }},
+      {"meter", Make<TMeter>, [](TFP_Element& e) { return std::make_unique<MeterDialog>(static_cast<TMeter&>(e)); },
+       [](const TFP_Element& e) {
+         auto& m = static_cast<const TMeter&>(e);
+         return std::vector<Colour>{m.TextColour, m.NeedleColour, m.MirrorColour, m.BackColour};
+       }},
+  };
+  for (const ColourCase& c : cases) {
+    SCOPED_TRACE(c.Kind);
+    auto element = c.Make();
+    auto dialog = c.Dialog(*element);
+    DialogForm form;
+    dialog->Describe(form);
+    std::vector<Colour> chosen;
+    for (const DialogField& f : form.Fields)
+      if (f.Type == DialogField::Kind::Colour) {
+        ASSERT_NE(f.Paint, nullptr);
+        *f.Paint = Rgb(static_cast<uint8_t>(chosen.size() + 1), 7, 9);
+        chosen.push_back(*f.Paint);
+      }
+    dialog->Apply();
+    EXPECT_EQ(c.Colours(*element), chosen);
+  }
+}
+
+// A new meter preset sets three colours; a swatch the user changed keeps
+// its colour; the lamp switch takes a colour of its list.
+TEST(ElementDialogs, PresetAndListColours) {
+  TMeter m;  // preset "weiss"
+  MeterDialog d(m);
+  d.Preset = 0;                        // "schwarz": white text, black background
+  d.BackColour = Rgb(0, 0, 128);       // changed by the user
+  d.Apply();
+  EXPECT_EQ(m.TextColour, colours::kWhite);
+  EXPECT_EQ(m.NeedleColour, Rgb(0, 128, 128));
+  EXPECT_EQ(m.BackColour, Rgb(0, 0, 128));
+
+  TSchalter s;
+  SchalterDialog sd(s);
+  DialogForm form;
+  sd.Describe(form);
+  const auto lamp = std::find_if(form.Fields.begin(), form.Fields.end(),
+                                 [&](const DialogField& f) { return f.Number == &sd.LampColourValue; });
+  ASSERT_NE(lamp, form.Fields.end());
+  ASSERT_EQ(lamp->Values.size(), lamp->Choices.size());
+  sd.LampColourValue = lamp->Values[4];  // "blau"
+  sd.Apply();
+  EXPECT_EQ(s.LampColour, Rgb(0, 0, 255));
+}
+
+}  // namespace
+}  // namespace telvarin
+
+namespace telvarin {
+namespace {
+
+// A bitmap file of n bytes as its header gives them (pixel data zero).
+std::vector<uint8_t> Bmp(uint32_t n, uint32_t declared = 0) {
+  std::vector<uint8_t> b(n, 0);
+  const uint32_t size = declared ? declared : n;
+  b[0] = 'B';
+  b[1] = 'M';
+  for (int k = 0; k < 4; ++k) b[2 + k] = static_cast<uint8_t>(size >> (8 * k));
+  b[10] = 54;
+  return b;
+}
+
+TEST(SwitchPictures, OnlyCompleteBitmapFilesAreTaken) {
+  struct Case {
+    const char* What;
+    std::vector<uint8_t> Bytes;
+    size_t Kept;  // 0: refused
+  };
+  std::vector<uint8_t> png = Bmp(80);
+  png[0] = 0x89;
+  const Case cases[] = {
+      {"whole file", Bmp(80), 80},
+      {"bytes after the file are cut", Bmp(90, 80), 80},
+      {"shorter than its header says", Bmp(60, 80), 0},
+      {"no bitmap", png, 0},
+      {"too short for a header", {'B', 'M', 3, 0, 0, 0}, 0},
+      {"pixels beyond the end", Bmp(54), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    TSchalter s;
+    s.OffImage = Bmp(70);
+    SchalterDialog d(s);
+    d.Style = 2;
+    EXPECT_EQ(d.LoadImage(false, c.Bytes), c.Kept != 0);
+    d.Apply();
+    EXPECT_EQ(s.OffImage.size(), c.Kept ? c.Kept : 70u);  // refused: the previous picture stays
+  }
+}
+
+// Style 2 keeps both pictures in the stream; a switch without a picture
+// still writes a file that can be read back.
+TEST(SwitchPictures, StoredInTheStreamAndDrawn) {
+  for (bool withPictures : {true, false}) {
+    SCOPED_TRACE(withPictures ? "with pictures" : "without");
+    TSchalter s;
+    SchalterDialog d(s);
+    d.Style = 2;
+    if (withPictures) {
+      ASSERT_TRUE(d.LoadImage(true, Bmp(60)));
+      ASSERT_TRUE(d.LoadImage(false, Bmp(64)));
+    }
+    d.Apply();
+    const std::vector<uint8_t> bytes = Saved(s);
+    TSchalter copy;
+    TReader r(bytes);
+    ASSERT_NO_THROW(copy.LoadData(r, 3));
+    EXPECT_EQ(r.Remaining(), 0u);
+    EXPECT_EQ(copy.Style, 2);
+    EXPECT_EQ(copy.OnImage.size(), withPictures ? 60u : 58u);
+    EXPECT_EQ(copy.OffImage.size(), withPictures ? 64u : 58u);
+
+    // Drawn from the bytes, with a key that tells the two pictures apart.
+    uint64_t keys[2] = {};
+    for (bool on : {false, true}) {
+      copy.SetEingeschaltet(on);
+      RecordingCanvas c;
+      copy.Paint(c);
+      const auto picture = std::find_if(c.Items().begin(), c.Items().end(),
+                                        [](const auto& i) { return i.Kind == RecordingCanvas::Op::Picture; });
+      ASSERT_NE(picture, c.Items().end());
+      ASSERT_NE(picture->Drawn.Data, nullptr);
+      EXPECT_EQ(*picture->Drawn.Data, on ? copy.OnImage : copy.OffImage);
+      keys[on] = picture->Drawn.Key;
+    }
+    EXPECT_NE(keys[0], 0u);
+    if (withPictures) EXPECT_NE(keys[0], keys[1]);
+  }
+}
+
+TEST(SwitchPictures, RotationTurnsTheBitmap) {
+  for (uint8_t rotation : {0, 1, 2, 3}) {
+    TSchalter s;
+    s.Rotation = rotation;
+    RecordingCanvas c;
+    s.Paint(c);
+    const auto picture = std::find_if(c.Items().begin(), c.Items().end(),
+                                      [](const auto& i) { return i.Kind == RecordingCanvas::Op::Picture; });
+    ASSERT_NE(picture, c.Items().end());
+    EXPECT_EQ(picture->Drawn.QuarterTurns, rotation);
+  }
 }
 
 }  // namespace
