@@ -1,6 +1,8 @@
 // Scripted panel input and display probes through telvarin-cli.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "tests/support/circuit_fixture.h"
@@ -14,7 +16,10 @@ using test::RunCli;
 // Switch S1 -> inverter -> LED1, with a potentiometer PT1 and a numeric
 // display ND1 on its output, saved as a project file.
 std::string SwitchGateLedProject() {
-  const auto path = std::filesystem::temp_directory_path() / "telvarin_fp_cli.prj";
+  // A name of this test's own: tests run side by side, also from other trees.
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("telvarin_fp_cli_" + std::string(info ? info->name() : "x") + "_" + std::to_string(::getpid()) + ".prj");
   test::CircuitFixture f;
   TIOBauteil* s = f.Add("TBTSchalter");
   TIOBauteil* inv = f.Add("TBTInverter");
