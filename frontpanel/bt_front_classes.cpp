@@ -71,6 +71,14 @@ std::string WholeIn(double v, double lo, double hi, int32_t& out) {
   return {};
 }
 
+// A switch or push button set from a script: 0 or 1.
+std::string OperateSwitch(TSchalter& element, double v) {
+  int32_t n;
+  if (std::string e = WholeIn(v, 0, 1, n); !e.empty()) return e;
+  element.SetEingeschaltet(n != 0);
+  return {};
+}
+
 // ---- switches and push buttons ------------------------------------------------
 
 class TBTSchalter : public TBTFront {
@@ -92,12 +100,7 @@ class TBTSchalter : public TBTFront {
     cache_ = FrontElement && El<TSchalter>()->Eingeschaltet;
     SetOutput(0, cache_);
   }
-  std::string OperateElement(double v) override {
-    int32_t n;
-    if (std::string e = WholeIn(v, 0, 1, n); !e.empty()) return e;
-    El<TSchalter>()->SetEingeschaltet(n != 0);
-    return {};
-  }
+  std::string OperateElement(double v) override { return OperateSwitch(*El<TSchalter>(), v); }
 
  protected:
   bool cache_ = false;
@@ -125,12 +128,7 @@ class TBTAnalogSchalter : public TBTFront {
     const bool on = FrontElement && El<TSchalter>()->Eingeschaltet;
     SetAnalogOutput(0, GetAnalogInput(on ? 1 : 0));
   }
-  std::string OperateElement(double v) override {
-    int32_t n;
-    if (std::string e = WholeIn(v, 0, 1, n); !e.empty()) return e;
-    El<TSchalter>()->SetEingeschaltet(n != 0);
-    return {};
-  }
+  std::string OperateElement(double v) override { return OperateSwitch(*El<TSchalter>(), v); }
 };
 
 class TBTAnalogTaster : public TBTAnalogSchalter {
@@ -154,12 +152,7 @@ class TBTAnalogSchalter2 : public TBTFront {
     SetAnalogOutput(0, on ? v : 0);
     SetAnalogOutput(1, on ? 0 : v);
   }
-  std::string OperateElement(double v) override {
-    int32_t n;
-    if (std::string e = WholeIn(v, 0, 1, n); !e.empty()) return e;
-    El<TSchalter>()->SetEingeschaltet(n != 0);
-    return {};
-  }
+  std::string OperateElement(double v) override { return OperateSwitch(*El<TSchalter>(), v); }
 };
 
 class TBTAnalogTaster2 : public TBTAnalogSchalter2 {
