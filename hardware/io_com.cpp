@@ -507,11 +507,20 @@ const char* const kCaptions[5][2] = {
 
 }  // namespace
 
+namespace {
+// The COM port choice every serial device's dialog offers: none or COM1 to
+// COM9, and the device files that can stand for them.
+void OfferComPorts(TCLabDlg& d) {
+  d.GroupCaption = Text("Anschluß", "COM-Port");
+  d.ComListe = NumberedList(Text("KEIN", "None").c_str(), "COM", 9);
+  d.DeviceCandidates = SerialDeviceCandidates();
+}
+
+}  // namespace
+
 std::unique_ptr<DialogModel> TComInterface::CreateDialog() {
   auto d = std::make_unique<TComDlg>();
-  d->GroupCaption = Text("Anschluß", "COM-Port");
-  d->ComListe = NumberedList(Text("KEIN", "None").c_str(), "COM", 9);
-  d->DeviceCandidates = SerialDeviceCandidates();
+  OfferComPorts(*d);
   for (uint32_t b : kBaudRates) d->BaudList.push_back(std::to_string(b));
   d->ParityList = {"None", "Odd", "Even", "Mark", "Space"};
   d->DataBitsList = {"4", "5", "6", "7", "8"};
@@ -803,9 +812,7 @@ void TCOM_D::ReadData(TReader& r) {
 
 std::unique_ptr<DialogModel> TCOM_D::CreateDialog() {
   auto d = std::make_unique<TCLabDlg>();
-  d->GroupCaption = Text("Anschluß", "COM-Port");
-  d->ComListe = NumberedList(Text("KEIN", "None").c_str(), "COM", 9);
-  d->DeviceCandidates = SerialDeviceCandidates();
+  OfferComPorts(*d);
   return d;
 }
 
@@ -931,9 +938,7 @@ void TSerRelais::ReadData(TReader& r) {
 
 std::unique_ptr<DialogModel> TSerRelais::CreateDialog() {
   auto d = std::make_unique<TsRelDlg>();
-  d->GroupCaption = Text("Anschluß", "COM-Port");
-  d->ComListe = NumberedList(Text("KEIN", "None").c_str(), "COM", 9);
-  d->DeviceCandidates = SerialDeviceCandidates();
+  OfferComPorts(*d);
   return d;
 }
 
