@@ -73,18 +73,7 @@ class CorrectionTableView : public DialogView {
     auto* note = new QLabel(UiText(form.Fields[2].Label), this);
     note->setWordWrap(true);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(UiText(OkText()), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("ok"));
-    ok->setDefault(true);
-    buttons->addButton(UiText(CancelText()), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("cancel"));
-    QPushButton* help = buttons->addButton(UiText(HelpText()), QDialogButtonBox::HelpRole);
-    help->setObjectName(QStringLiteral("help"));
-    help->setAutoDefault(false);
-    const int topic = work_.HelpTopic();
-    connect(buttons, &QDialogButtonBox::helpRequested, this, [topic] { ShowDialogHelp(topic); });
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = OkCancelHelp(this, work_.HelpTopic());
 
     auto* outer = new QVBoxLayout(this);
     outer->addLayout(top, 1);

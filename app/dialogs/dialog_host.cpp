@@ -1,5 +1,8 @@
 #include "app/dialogs/dialog_host.h"
 
+#include <QDialogButtonBox>
+#include <QPushButton>
+
 #include "app/dialogs/form_dialog.h"
 #include "app/dialogs/views.h"
 #include "core/encoding.h"
@@ -59,6 +62,23 @@ void ShowDialogHelp(int topic) {
 }
 
 QString UiText(const Text2& text) { return QString::fromUtf8(text.Get()).replace(QLatin1Char('\r'), QLatin1Char('\n')); }
+
+QDialogButtonBox* OkCancelHelp(QDialog* dialog, int helpTopic) {
+  auto* buttons = new QDialogButtonBox(dialog);
+  QPushButton* ok = buttons->addButton(UiText(OkText()), QDialogButtonBox::AcceptRole);
+  ok->setObjectName(QStringLiteral("ok"));
+  ok->setDefault(true);
+  buttons->addButton(UiText(CancelText()), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("cancel"));
+  if (helpTopic > 0) {
+    QPushButton* help = buttons->addButton(UiText(HelpText()), QDialogButtonBox::HelpRole);
+    help->setObjectName(QStringLiteral("help"));
+    help->setAutoDefault(false);
+    QObject::connect(buttons, &QDialogButtonBox::helpRequested, dialog, [helpTopic] { ShowDialogHelp(helpTopic); });
+  }
+  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  return buttons;
+}
 
 QString FromModel(std::string_view cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
 

@@ -17,6 +17,9 @@
 
 class QWidget;
 
+class QDialog;
+class QDialogButtonBox;
+
 namespace telvarin {
 
 // A Qt view of one dialog model. It shows the model's values and writes
@@ -55,6 +58,11 @@ QtDialogHost* InstalledDialogHost();
 // help viewer sets a handler, help does nothing.
 void SetDialogHelpHandler(std::function<void(int topic)> handler);
 void ShowDialogHelp(int topic);
+
+// The row of buttons every dialog has: "&OK" (the default), "&Abbrechen" /
+// "&Cancel", and "&Hilfe" / "&Help" for a topic above 0; wired to the
+// dialog's accept and reject and to the help viewer.
+QDialogButtonBox* OkCancelHelp(QDialog* dialog, int helpTopic);
 
 // Texts between the model and Qt: the form's texts are UTF-8 (the language
 // index picks one), the model's strings Windows-1252.

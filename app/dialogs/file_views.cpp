@@ -178,18 +178,7 @@ class DllView : public DialogView {
     outer->addWidget(import, 0, Qt::AlignLeft);
     connect(import, &QPushButton::clicked, this, [this] { Import(); });
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(UiText(OkText()), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("ok"));
-    ok->setDefault(true);
-    buttons->addButton(UiText(CancelText()), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("cancel"));
-    QPushButton* help = buttons->addButton(UiText(HelpText()), QDialogButtonBox::HelpRole);
-    help->setObjectName(QStringLiteral("help"));
-    help->setAutoDefault(false);
-    const int topic = model.HelpTopic();
-    connect(buttons, &QDialogButtonBox::helpRequested, this, [topic] { ShowDialogHelp(topic); });
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = OkCancelHelp(this, model.HelpTopic());
     outer->addWidget(buttons);
     Show();
   }

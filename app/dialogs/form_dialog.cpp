@@ -118,20 +118,7 @@ FormDialog::FormDialog(DialogModel& model, QWidget* parent) : DialogView(parent)
   for (size_t i = 0; i < form_.Fields.size(); ++i) AddField(i, form_.Fields[i]);
   FollowTitles();
 
-  buttons_ = new QDialogButtonBox(this);
-  QPushButton* ok = buttons_->addButton(UiText(OkText()), QDialogButtonBox::AcceptRole);
-  ok->setObjectName(QStringLiteral("ok"));
-  ok->setDefault(true);
-  buttons_->addButton(UiText(CancelText()), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("cancel"));
-  const int topic = model.HelpTopic();
-  if (topic > 0) {
-    QPushButton* help = buttons_->addButton(UiText(HelpText()), QDialogButtonBox::HelpRole);
-    help->setObjectName(QStringLiteral("help"));
-    help->setAutoDefault(false);
-    connect(buttons_, &QDialogButtonBox::helpRequested, this, [topic] { ShowDialogHelp(topic); });
-  }
-  connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  buttons_ = OkCancelHelp(this, model.HelpTopic());
   outer->addWidget(buttons_);
 
   if (focus_) {

@@ -17,23 +17,6 @@ namespace telvarin {
 
 namespace {
 
-QDialogButtonBox* OkCancelHelp(QDialog* dialog, int helpTopic) {
-  auto* buttons = new QDialogButtonBox(dialog);
-  QPushButton* ok = buttons->addButton(UiText(OkText()), QDialogButtonBox::AcceptRole);
-  ok->setObjectName(QStringLiteral("ok"));
-  ok->setDefault(true);
-  buttons->addButton(UiText(CancelText()), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("cancel"));
-  if (helpTopic > 0) {
-    QPushButton* help = buttons->addButton(UiText(HelpText()), QDialogButtonBox::HelpRole);
-    help->setObjectName(QStringLiteral("help"));
-    help->setAutoDefault(false);
-    QObject::connect(buttons, &QDialogButtonBox::helpRequested, dialog, [helpTopic] { ShowDialogHelp(helpTopic); });
-  }
-  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  return buttons;
-}
-
 QTableWidgetItem* FixedItem(const QString& text) {
   auto* item = new QTableWidgetItem(text);
   item->setFlags(item->flags() & ~Qt::ItemIsEditable);

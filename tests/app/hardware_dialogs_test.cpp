@@ -216,7 +216,9 @@ TEST_F(HardwareDialogs, SequenceSenderOpensTheGrid) {
     });
     h.EditProperties();
     EXPECT_EQ(port->Sequences[0x42], c.changed ? "\"AB\" 13 $0d $1G5" : "1 2");
-    if (!c.changed) EXPECT_EQ(Saved(*o), before);
+    if (!c.changed) {
+      EXPECT_EQ(Saved(*o), before);
+    }
   }
 }
 
@@ -251,7 +253,9 @@ TEST_F(HardwareDialogs, RelayCardCountRebuildsTheCardsAtOnce) {
     });
     h.EditProperties();
     EXPECT_EQ(relays->KartenAnz(), c.cards);
-    if (c.cards == 1) EXPECT_EQ(Saved(*o), before);
+    if (c.cards == 1) {
+      EXPECT_EQ(Saved(*o), before);
+    }
   }
 }
 
