@@ -201,16 +201,30 @@ void QtCanvas::DrawPictureIn(QPainter& painter, const QRectF& q, const Picture& 
     return;
   }
   if (picture.Data && !picture.Data->empty()) {
-    static QHash<quint64, QImage> decoded;
-    auto it = decoded.find(picture.Key);
-    if (it == decoded.end() || picture.Key == 0) {
+    auto decode = [&picture] {
       QImage img = QImage::fromData(reinterpret_cast<const uchar*>(picture.Data->data()),
                                     static_cast<int>(picture.Data->size()));
-      if (picture.Key == 0) {
-        painter.drawImage(q, img);
-        return;
+      if (picture.TopLeftTransparent && !img.isNull()) {
+        img = img.convertToFormat(QImage::Format_ARGB32);
+        const QRgb key = img.pixel(0, 0);
+        for (int y = 0; y < img.height(); ++y) {
+          auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+          for (int x = 0; x < img.width(); ++x)
+            if (line[x] == key) line[x] = 0;
+        }
       }
-      it = decoded.insert(picture.Key, img);
+      return img;
+    };
+    if (picture.Key == 0) {
+      painter.drawImage(q, decode());
+      return;
+    }
+    static QHash<quint64, QImage> decoded;
+    const quint64 key = picture.Key ^ (picture.TopLeftTransparent ? 0x9e3779b97f4a7c15ull : 0);
+    auto it = decoded.find(key);
+    if (it == decoded.end()) {
+      if (decoded.size() > 256) decoded.clear();  // pictures replaced in a long session
+      it = decoded.insert(key, decode());
     }
     if (!it->isNull()) painter.drawImage(q, *it);
   }

@@ -49,6 +49,9 @@ struct Picture {
   std::shared_ptr<const std::vector<uint8_t>> Data;
   uint64_t Key = 0;
   uint8_t QuarterTurns = 0;  // turned clockwise by this many quarter turns (0..3)
+  // Pixels of the top-left pixel's colour are left out (a picture's own
+  // way of saying what is transparent).
+  bool TopLeftTransparent = false;
 };
 
 class Canvas {

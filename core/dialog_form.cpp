@@ -4,14 +4,21 @@
 
 namespace telvarin {
 
-namespace {
-DialogField& Push(DialogForm& f, DialogField::Kind kind, Text2 group, Text2 label) {
+DialogField& PushField(DialogForm& f, DialogField::Kind kind, Text2 group, Text2 label) {
   DialogField d;
   d.Type = kind;
+  d.Page = f.page_;
   d.Group = group;
   d.Label = label;
+  d.ShownWhile = f.shownWhile_;
+  d.ShownValue = f.shownValue_;
   f.Fields.push_back(std::move(d));
   return f.Fields.back();
+}
+
+namespace {
+DialogField& Push(DialogForm& f, DialogField::Kind kind, Text2 group, Text2 label) {
+  return PushField(f, kind, group, label);
 }
 }  // namespace
 
@@ -93,6 +100,33 @@ DialogField& DialogForm::FontButton(Text2 group, Text2 label, FontChoice& font) 
   DialogField& d = Push(*this, DialogField::Kind::Font, group, label);
   d.Typeface = &font;
   return d;
+}
+
+DialogField& DialogForm::Button(Text2 group, Text2 caption, std::function<void()> action) {
+  DialogField& d = Push(*this, DialogField::Kind::Button, group, caption);
+  d.Action = std::move(action);
+  return d;
+}
+
+DialogField& DialogForm::Preview(Text2 group, Point size, std::function<Point(Canvas&, int32_t tick)> paint,
+                                 int32_t tickMs) {
+  DialogField& d = Push(*this, DialogField::Kind::Preview, group, {});
+  d.PreviewSize = size;
+  d.PaintPreview = std::move(paint);
+  d.TickMs = tickMs;
+  return d;
+}
+
+bool DialogForm::Press(const char* caption) {
+  const std::string_view c(caption);
+  for (DialogField& f : Fields) {
+    if (f.Type != DialogField::Kind::Button || !f.Action) continue;
+    if (c == f.Label.German || c == f.Label.English) {
+      f.Action();
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace telvarin

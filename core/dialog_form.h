@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/canvas.h"
@@ -49,8 +50,11 @@ struct DialogField {
     Colour,     // a colour (Paint), shown as a swatch that opens the colour chooser
     Font,       // a font (Typeface), shown as a button that opens the font chooser
     File,       // a button (Label) that opens a file chooser and hands the bytes to LoadFile
+    Button,     // a button (Label) whose Action changes the model's values; the view shows them again
+    Preview,    // a picture of the values as they stand while the user edits them
   };
   Kind Type = Kind::Edit;
+  Text2 Page;    // fields with a page text sit on that page of a tab set
   Text2 Group;   // fields with the same group text share a group box
   Text2 Label;   // the field's caption (beside or above it)
   Text2 Unit;    // text after the field, e.g. "* 50 ms"
@@ -70,6 +74,20 @@ struct DialogField {
   // Radio and Combo: with Values, Number holds the value of the chosen entry
   // (a value that is none of them chooses nothing); without, its index.
   std::vector<int32_t> Values;
+  // Button: changes values of the model (a preset); consecutive buttons of
+  // a group share one row.
+  std::function<void()> Action;
+  // Preview: paints the model's values from (0, 0) and answers the extent
+  // it painted; the view centres it in a box of PreviewSize. With TickMs > 0
+  // it is painted again every TickMs with the next tick count (blinking).
+  std::function<Point(Canvas&, int32_t tick)> PaintPreview;
+  Point PreviewSize{80, 60};
+  int32_t TickMs = 0;
+  // The field's group is shown only while the number bound to ShownWhile
+  // (the value of a list field of the same form, as the user edits it)
+  // equals ShownValue.
+  const int32_t* ShownWhile = nullptr;
+  int32_t ShownValue = 0;
   bool Focus = false;  // has the focus when the dialog opens
   // The title of this field's group follows a number field of the same form
   // while the user edits it: TitleOf(value of the field bound to TitleFollows).
@@ -81,6 +99,18 @@ struct DialogForm {
   Text2 Caption;
   bool StaysOnTop = false;  // shown above all other windows
   std::vector<DialogField> Fields;
+  // With pages: the page shown when the dialog opens; the view writes back
+  // the page shown last (also on Cancel: it is no property).
+  int32_t* ShownPage = nullptr;
+
+  // The fields added from now on sit on this page (empty: below the pages),
+  // and are shown only while `selector` has `value` (ShowAlways ends it).
+  void OnPage(Text2 page) { page_ = page; }
+  void ShowWhile(const int32_t& selector, int32_t value) {
+    shownWhile_ = &selector;
+    shownValue_ = value;
+  }
+  void ShowAlways() { shownWhile_ = nullptr; }
 
   // Builders, so that a model's description reads as a list of fields.
   DialogField& Spin(Text2 group, Text2 label, std::string& text, int32_t min, int32_t max, Text2 unit = {});
@@ -95,6 +125,18 @@ struct DialogForm {
   DialogField& Swatch(Text2 group, Text2 label, telvarin::Colour& colour);
   DialogField& FontButton(Text2 group, Text2 label, FontChoice& font);
   DialogField& FileButton(Text2 group, Text2 caption, Text2 filter, std::function<bool(std::vector<uint8_t>)> load);
+  DialogField& Button(Text2 group, Text2 caption, std::function<void()> action);
+  DialogField& Preview(Text2 group, Point size, std::function<Point(Canvas&, int32_t tick)> paint, int32_t tickMs = 0);
+
+  // Runs the Action of the button with this caption (German or English);
+  // false when there is none. For models and tests without a view.
+  bool Press(const char* caption);
+
+ private:
+  friend DialogField& PushField(DialogForm&, DialogField::Kind, Text2, Text2);
+  Text2 page_;
+  const int32_t* shownWhile_ = nullptr;
+  int32_t shownValue_ = 0;
 };
 
 // The buttons every dialog has.

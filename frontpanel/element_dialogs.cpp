@@ -101,6 +101,9 @@ void SchalterDialog::Describe(DialogForm& form) {
   form.Combo({"Darstellung", "Appearance"}, {}, Style,
              {{"Schalter / Taster", "Switch / push button"}, {"Schaltfläche", "Button"},
               {"Benutzerdefinierte Bitmap", "User-defined bitmap"}, {"Plastiklampenschalter", "Plastic lamp switch"}});
+  auto preview = [this](Canvas& c, int32_t tick) { return PaintPreview(c, tick); };
+  // Each style shows its own group while it is chosen.
+  form.ShowWhile(Style, 0);
   const Text2 props{"Eigenschaften", "Properties"};
   form.Combo(props, {"Typ:", "Type:"}, Typ,
              {"Kippschalter I", "Druckschalter", "Wippschalter", "Drehschalter I", "Kippschalter II",
@@ -108,7 +111,10 @@ void SchalterDialog::Describe(DialogForm& form) {
               "Wippschalter mit Beleuchtung II", "Drehschalter II", "Drucktaster"});
   form.Combo(props, {"Farbe:", "Colour:"}, Farbe, {{"schwarz/weiß", "black/white"}, {"grün", "green"},
                                                   {"gelb", "yellow"}, {"rot", "red"}, {"blau", "blue"}});
-  form.Combo(props, {"Drehung:", "Rotation:"}, Rotation, {"0°", "90°", "180°", "270°"});
+  form.Preview(props, {110, 80}, preview, 700);
+  form.Button(props, {"&Links drehen", "Turn &left"}, [this] { Rotation = (Rotation + 3) % 4; });
+  form.Button(props, {"&Rechts drehen", "Turn &right"}, [this] { Rotation = (Rotation + 1) % 4; });
+  form.ShowWhile(Style, 1);
   const Text2 gradient{"Farbverlauf", "Gradient"};
   form.Swatch(gradient, {"von:", "from:"}, BeginColour);
   form.Swatch(gradient, {"bis:", "to:"}, EndColour);
@@ -117,14 +123,19 @@ void SchalterDialog::Describe(DialogForm& form) {
   form.Edit(caption, {}, Caption, 255);
   form.FontButton(caption, {}, Font);
   form.Swatch(caption, kFontColour, FontColour);
-  form.Radio({"Texteffekt", "Text effect"}, TextEffect, {{"&kein", "&none"}, {"&raised", "&raised"}, {"&lowered", "&lowered"}});
+  const Text2 effect{"Texteffekt", "Text effect"};
+  form.Radio(effect, TextEffect, {{"&kein", "&none"}, {"&raised", "&raised"}, {"&lowered", "&lowered"}});
+  form.Preview(effect, {150, 80}, preview);
+  form.ShowWhile(Style, 2);
   const Text2 bitmaps{"Benutzerdefinierte Bitmap", "User-defined bitmap"};
   const Text2 filter{"Bitmaps|*.bmp|Alle Dateien|*.*", "Bitmaps|*.bmp|All files|*.*"};
   form.FileButton(bitmaps, {"Bitmap für &ausgeschalteten Zustand laden...", "Load bitmap for the &off state..."}, filter,
                   [this](std::vector<uint8_t> b) { return LoadImage(false, std::move(b)); });
   form.FileButton(bitmaps, {"Bitmap für &eingeschalteten Zustand laden...", "Load bitmap for the &on state..."}, filter,
                   [this](std::vector<uint8_t> b) { return LoadImage(true, std::move(b)); });
+  form.Preview(bitmaps, {150, 80}, preview, 700);
   form.Check(bitmaps, {"&transparent", "&transparent"}, Transparent);
+  form.ShowWhile(Style, 3);
   const Text2 design{"Design", "Design"};
   form.Combo(design, {"Farbe:", "Colour:"}, LampColourValue, LampColourNames()).Values = LampColourValues();
   form.Spin(design, {"Randstärke:", "Border width:"}, LampBorder, 2, 8);
@@ -132,6 +143,8 @@ void SchalterDialog::Describe(DialogForm& form) {
              {{"Rechteck", "Rectangle"}, {"Kreis", "Circle"}, {"Halbkreis", "Half circle"}, {"Dreieck", "Triangle"},
               {"Trapez", "Trapezium"}, {"Raute", "Diamond"}});
   form.Combo(design, {"Winkel:", "Angle:"}, LampAngleIndex, {"0°", "90°", "180°", "270°"});
+  form.Preview({"Vorschau", "Preview"}, {150, 80}, preview, 700);
+  form.ShowAlways();
   if (!e_.Taster) form.Radio({"Default", "Default"}, DefaultOn, {"O&n", "O&n"}, {"O&ff", "O&ff"});
   ElementDialog::Describe(form);
 }
@@ -143,28 +156,45 @@ bool SchalterDialog::LoadImage(bool on, std::vector<uint8_t> bytes) {
   return true;
 }
 
+void SchalterDialog::ApplyLook(TSchalter& s) const {
+  s.Style = static_cast<int16_t>(std::clamp(Style, 0, 3));
+  s.Farbe = static_cast<uint8_t>(std::clamp(Farbe, 0, 4));
+  s.Typ = static_cast<uint8_t>(std::clamp(Typ, 0, 10));
+  s.Rotation = static_cast<uint8_t>(std::clamp(Rotation, 0, 3));
+  s.ButtonCaption = Caption;
+  s.BeginColour = BeginColour;
+  s.EndColour = EndColour;
+  s.GradientStyle = static_cast<uint8_t>(std::clamp(GradientStyle, 0, 1));
+  s.TextEffect = static_cast<uint8_t>(std::clamp(TextEffect, 0, 2));
+  s.FontName.Set(Font.Name);
+  s.FontHeight = To16(Font.Height, 1, 200);
+  s.FontStyle = Font.Style;
+  s.FontColour = FontColour;
+  s.LampColour = static_cast<Colour>(LampColourValue);
+  s.OnImage = OnImage;
+  s.OffImage = OffImage;
+  s.LampBorder = std::clamp(LampBorder, 2, 8);
+  s.LampShape = static_cast<uint8_t>(std::clamp(LampShape, 0, 5));
+  s.LampAngle = std::clamp(LampAngleIndex, 0, 3) * 90;
+  if (s.Style == 2) s.SetBisteTransparent(Transparent);
+  s.FitToPictures();
+}
+
+Point SchalterDialog::PaintPreview(Canvas& c, int32_t tick) const {
+  TSchalter s;
+  s.Taster = e_.Taster;
+  // A resizable switch shows at its own size as far as the preview holds it.
+  s.Width = std::clamp(e_.Width, 10, 150);
+  s.Height = std::clamp(e_.Height, 10, 80);
+  ApplyLook(s);
+  s.Eingeschaltet = tick % 2 == 1;
+  s.Paint(c);
+  return {s.Width, s.Height};
+}
+
 void SchalterDialog::Apply() {
   ElementDialog::Apply();
-  e_.Style = static_cast<int16_t>(std::clamp(Style, 0, 3));
-  e_.Farbe = static_cast<uint8_t>(std::clamp(Farbe, 0, 4));
-  e_.Typ = static_cast<uint8_t>(std::clamp(Typ, 0, 10));
-  e_.Rotation = static_cast<uint8_t>(std::clamp(Rotation, 0, 3));
-  e_.ButtonCaption = Caption;
-  e_.BeginColour = BeginColour;
-  e_.EndColour = EndColour;
-  e_.GradientStyle = static_cast<uint8_t>(std::clamp(GradientStyle, 0, 1));
-  e_.TextEffect = static_cast<uint8_t>(std::clamp(TextEffect, 0, 2));
-  e_.FontName.Set(Font.Name);
-  e_.FontHeight = To16(Font.Height, 1, 200);
-  e_.FontStyle = Font.Style;
-  e_.FontColour = FontColour;
-  e_.LampColour = static_cast<Colour>(LampColourValue);
-  e_.OnImage = OnImage;
-  e_.OffImage = OffImage;
-  e_.LampBorder = std::clamp(LampBorder, 2, 8);
-  e_.LampShape = static_cast<uint8_t>(std::clamp(LampShape, 0, 5));
-  e_.LampAngle = std::clamp(LampAngleIndex, 0, 3) * 90;
-  if (e_.Style == 2) e_.SetBisteTransparent(Transparent);
+  ApplyLook(e_);
   e_.DefaultOn = e_.Taster ? false : DefaultOn;
   e_.SetEingeschaltet(e_.DefaultOn);
 }
@@ -179,6 +209,8 @@ PotiDialog::PotiDialog(TPoti& e)
 
 void PotiDialog::Describe(DialogForm& form) {
   form.Caption = {"Potentiometer", "Potentiometer"};
+  form.ShownPage = &e_.DialogPage;  // opens on the page shown last
+  form.OnPage({"Potentiometer", "Potentiometer"});
   const Text2 range{"Einstellbereich", "Range"};
   if (!e_.Digital) {
     form.Edit(range, {"Endwert links:", "Left end value:"}, Left);
@@ -190,6 +222,8 @@ void PotiDialog::Describe(DialogForm& form) {
               {"logarithmisch, &links", "logarithmic, &left"}});
   form.Check({"Charakteristik", "Characteristic"}, {"Mittelstellung einrastend", "Detent in the middle"}, Detent);
   form.Edit({"Simulationsstart", "Simulation start"}, {"Startwert:", "Start value:"}, Start);
+  ElementDialog::Describe(form);
+  form.OnPage({"Skale", "Scale"});
   const Text2 scale{"Skale", "Scale"};
   form.Combo(scale, {}, ScaleStyle,
              {{"Keine Skale", "No scale"}, {"Skale mit linearer Teilung", "Linear scale"},
@@ -198,14 +232,32 @@ void PotiDialog::Describe(DialogForm& form) {
   form.Spin(scale, {"Skalenteile:", "Divisions:"}, Divisions, 1, 100);
   form.Spin(scale, {"Skalenteile zwichen großen Skalenstrichen:", "Divisions between long ticks:"}, LongEvery, 1, 100);
   form.Spin(scale, {"Große Skalenstriche  beginnen bei Skalenstrich:", "Long ticks start at tick:"}, LongStart, 1, 100);
+  form.Swatch(scale, {"Skalenfarbe:", "Scale colour:"}, ScaleColor);
+  auto preview = [this](Canvas& c, int32_t) { return PaintPreview(c); };
+  form.Preview({"Vorschau", "Preview"}, {110, 110}, preview);
+  form.OnPage({"Knopf", "Knob"});
   form.Combo({"Knopf", "Knob"}, {}, KnobStyle,
              {{"Metallisch silber", "Metallic silver"}, {"Plastik grau", "Plastic grey"}, {"Plastik blau", "Plastic blue"},
               {"Plastik grün", "Plastic green"}, {"Plastik rot", "Plastic red"}, {"Plastik gelb", "Plastic yellow"},
               {"Metallisch blau", "Metallic blue"}, {"Metallisch grün", "Metallic green"},
               {"Metallisch rot", "Metallic red"}, {"Metallisch gelb", "Metallic yellow"}});
   form.Swatch({"Knopf", "Knob"}, {"Farbe für Zeigerpunkt", "Pointer dot colour"}, DotColor);
-  form.Swatch(scale, {"Skalenfarbe:", "Scale colour:"}, ScaleColor);
-  ElementDialog::Describe(form);
+  form.Preview({"Vorschau", "Preview"}, {110, 110}, preview);
+}
+
+Point PotiDialog::PaintPreview(Canvas& c) const {
+  TPoti p;
+  p.SetSize(std::clamp(e_.Width, 30, 100), std::clamp(e_.Width, 30, 100));
+  p.KnobStyle = std::clamp(KnobStyle, 0, 9);
+  p.DotColor = DotColor;
+  p.ScaleStyle = std::clamp(ScaleStyle, 0, 3);
+  p.ScaleDivisions = std::clamp(Divisions, 1, 100);
+  p.LongTickEvery = std::clamp(LongEvery, 1, 100);
+  p.LongTickStart = std::clamp(LongStart, 1, 100);
+  p.ScaleColor = ScaleColor;
+  p.SetStep(p.StepCount() / 2);
+  p.Paint(c);
+  return {p.Width, p.Height};
 }
 
 void PotiDialog::Apply() {
@@ -242,6 +294,7 @@ SliderDialog::SliderDialog(TSlider& e)
 void SliderDialog::Describe(DialogForm& form) {
   form.Caption = {"Schieberegler", "Slider"};
   const Text2 poti{"Poti", "Slider"};
+  form.OnPage(poti);
   // The range is kept in 16 bits: the fields allow no more.
   if (!e_.BisteDigital) {
     form.Spin(poti, {"Maximum:", "Maximum:"}, Max, -32768, 32767);
@@ -255,7 +308,9 @@ void SliderDialog::Describe(DialogForm& form) {
               {"Logarithmische Charakteristik (aufwärts)", "Logarithmic characteristic (upwards)"},
               {"Logarithmische Charakteristik (abwärts)", "Logarithmic characteristic (downwards)"}});
   form.Check(poti, {"Mittelstellung einrastend", "Detent in the middle"}, Detent);
+  ElementDialog::Describe(form);
   const Text2 scale{"Skale", "Scale"};
+  form.OnPage(scale);
   form.Combo(scale, {}, ScaleStyle,
              {{"Keine Skale", "No scale"}, {"Skale mit linearer Teilung", "Linear scale"},
               {"Logarithmische Teilung (aufwärts)", "Logarithmic (upwards)"},
@@ -264,7 +319,6 @@ void SliderDialog::Describe(DialogForm& form) {
   form.Spin(scale, {"Skalenteile zwichen großen Skalenstrichen:", "Divisions between long ticks:"}, LongEvery, 1, 100);
   form.Spin(scale, {"Große Skalenstriche  beginnen bei Skalenstrich:", "Long ticks start at tick:"}, LongStart, 1, 100);
   form.Swatch(scale, {"Skalenfarbe:", "Scale colour:"}, ScaleColour);
-  ElementDialog::Describe(form);
 }
 
 void SliderDialog::Apply() {
@@ -299,7 +353,18 @@ void NumEingabeDialog::Describe(DialogForm& form) {
   form.Edit({"Defaultwert", "Default value"}, {}, Default);
   form.Swatch(kColoursGroup, {"Hintergrund:", "Background:"}, Background);
   form.Swatch(kColoursGroup, {"Text:", "Text:"}, TextColour);
+  form.Preview({"Vorschau", "Preview"}, {150, 30}, [this](Canvas& c, int32_t) { return PaintPreview(c); });
   ElementDialog::Describe(form);
+}
+
+Point NumEingabeDialog::PaintPreview(Canvas& c) const {
+  TNumEingabe n;
+  n.SetSize(std::clamp(e_.Width, 40, 150), std::clamp(e_.Height, 12, 30));
+  n.Background = Background;
+  n.TextColour = TextColour;
+  n.SetValue(ParseNumber(Default));
+  n.Paint(c);
+  return {n.Width, n.Height};
 }
 
 void NumEingabeDialog::Apply() {
@@ -319,22 +384,39 @@ void HexInputDialog::Describe(DialogForm& form) {
   form.Caption = {"HEX", "HEX"};
   form.Swatch(kColoursGroup, {"Zeichenfarbe:", "Text colour:"}, TextColour);
   form.Swatch(kColoursGroup, {"Hintergrund:", "Background:"}, Background);
+  form.Preview({"Vorschau", "Preview"}, {40, 50}, [this](Canvas& c, int32_t) { return PaintPreview(c); });
   form.Spin({"Default", "Default"}, {}, Default, 0, 15);
   form.Radio({"Bereich", "Range"}, Decimal, "0...9", "0...15");
-  form.Combo({"Vorgaben", "Presets"}, {}, Preset, {"L&CD", "LC&D light", {"LED &rot", "LED &red"}, {"LED grü&n", "LED gree&n"}});
+  const Text2 presets{"Vorgaben", "Presets"};
+  form.Button(presets, "L&CD", [this] { TakePreset(0); });
+  form.Button(presets, "LC&D light", [this] { TakePreset(1); });
+  form.Button(presets, {"LED &rot", "LED &red"}, [this] { TakePreset(2); });
+  form.Button(presets, {"LED grü&n", "LED gree&n"}, [this] { TakePreset(3); });
   ElementDialog::Describe(form);
+}
+
+void HexInputDialog::TakePreset(int preset) {
+  static const Colour kText[] = {colours::kBlack, Rgb(0, 128, 128), colours::kRed, colours::kGreen};
+  static const Colour kBack[] = {kButtonShadow, Rgb(183, 234, 9), Rgb(64, 0, 0), Rgb(0, 64, 0)};
+  if (preset < 0 || preset > 3) return;
+  TextColour = kText[preset];
+  Background = kBack[preset];
+}
+
+Point HexInputDialog::PaintPreview(Canvas& c) const {
+  THexInput h;
+  h.ZeichenFarbe = TextColour;
+  h.BKFarbe = Background;
+  h.Decimal = Decimal;
+  h.SetStand(Default);
+  h.Paint(c);
+  return {h.Width, h.Height};
 }
 
 void HexInputDialog::Apply() {
   ElementDialog::Apply();
-  static const Colour kText[] = {colours::kBlack, Rgb(0, 128, 128), colours::kRed, colours::kGreen};
-  static const Colour kBack[] = {kButtonShadow, Rgb(183, 234, 9), Rgb(64, 0, 0), Rgb(0, 64, 0)};
   e_.ZeichenFarbe = TextColour;
   e_.BKFarbe = Background;
-  if (Preset >= 0 && Preset < 4) {
-    e_.ZeichenFarbe = kText[Preset];
-    e_.BKFarbe = kBack[Preset];
-  }
   e_.Decimal = Decimal;
   e_.DefaultValue = std::clamp(Default, 0, e_.MaxDigit());
   e_.SetStand(e_.Stand);  // "0...9" limits the current digit
@@ -352,8 +434,23 @@ void AuswahllisteDialog::Describe(DialogForm& form) {
   form.Swatch(kColoursGroup, {"Hintergrund:", "Background:"}, Background);
   form.Spin({"Default", "Default"}, {}, Default, 0, 15);
   static const char* const kRows[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15"};
+  form.Preview({"Vorschau", "Preview"}, {150, 25}, [this](Canvas& c, int32_t) { return PaintPreview(c); });
   for (int i = 0; i < TAuswahlliste::kMaxEntries; ++i) form.Edit({"Einträge", "Entries"}, kRows[i], Entries[i]);
   ElementDialog::Describe(form);
+}
+
+Point AuswahllisteDialog::PaintPreview(Canvas& c) const {
+  TAuswahlliste l;
+  l.SetSize(std::clamp(e_.Width, 40, 150), l.Height);
+  l.ZeichenFarbe = TextColour;
+  l.BKFarbe = Background;
+  int n = TAuswahlliste::kMaxEntries;
+  while (n > 0 && Entries[n - 1].empty()) --n;
+  l.Entries.assign(Entries, Entries + n);
+  l.Selected = -1;
+  l.Select(std::clamp(Default, 0, std::max(0, n - 1)));
+  l.Paint(c);
+  return {l.Width, l.Height};
 }
 
 void AuswahllisteDialog::Apply() {
@@ -501,6 +598,7 @@ NumDisplayDialog::NumDisplayDialog(TNumDisplay& e)
 
 void NumDisplayDialog::Describe(DialogForm& form) {
   form.Caption = {"Display", "Display"};
+  form.OnPage({"Ausgabeformat", "Output format"});
   const Text2 show{"Anzeige", "Display"};
   form.Radio(show, Mode, {{"fließend:", "floating:"}, {"Komma &fest:", "&fixed point:"}});
   form.Spin(show, {"Stellen", "Places"}, Places, 2, 12);
@@ -509,10 +607,11 @@ void NumDisplayDialog::Describe(DialogForm& form) {
   form.Check(show, {"führende &Nullen unterdrücken", "suppress leading &zeros"}, Suppress);
   form.Edit({"Einheit", "Unit"}, {}, Unit, 255);
   form.Check({"Einheit", "Unit"}, {"&Autorange", "&Autorange"}, Autorange);
+  ElementDialog::Describe(form);
+  form.OnPage({"Schrift und Farben", "Font and colours"});
   form.FontButton(kFontGroup, {}, Font);
   form.Swatch(kFontGroup, kFontColour, FontColour);
   form.Swatch(kFontGroup, {"Hintergrund:", "Background:"}, Background);
-  ElementDialog::Describe(form);
 }
 
 void NumDisplayDialog::Apply() {
@@ -541,6 +640,7 @@ MeterDialog::MeterDialog(TMeter& e)
 void MeterDialog::Describe(DialogForm& form) {
   form.Caption = {"Zeigerinstrument", "Meter"};
   const Text2 m{"Messwerk", "Movement"};
+  form.OnPage(m);
   form.Edit(m, {"Minimum:", "Minimum:"}, Min);
   form.Edit(m, {"Maximum:", "Maximum:"}, Max);
   form.Edit(m, {"Einheit:", "Unit:"}, Unit, 255);
@@ -551,6 +651,7 @@ void MeterDialog::Describe(DialogForm& form) {
               {"Logarithmische Charakteristik (aufwärts)", "Logarithmic characteristic (upwards)"},
               {"Logarithmische Charakteristik (abwärts)", "Logarithmic characteristic (downwards)"}});
   const Text2 s{"Skale", "Scale"};
+  form.OnPage(s);
   form.Combo(s, {}, Division,
              {{"Skale mit linearer Teilung", "Linear scale"},
               {"Logarithmische Teilung (aufwärts)", "Logarithmic (upwards)"},
@@ -558,15 +659,63 @@ void MeterDialog::Describe(DialogForm& form) {
   form.Spin(s, {"Skalenteile:", "Divisions:"}, Divisions, 1, 100);
   form.Spin(s, {"Große Skalenstriche  beginnen bei Skalenstrich:", "Long ticks start at tick:"}, LongStart, 0, 100);
   form.Spin(s, {"Skalenteile zwichen großen Skalenstrichen:", "Divisions between long ticks:"}, LongStep, 0, 100);
-  form.Combo(kColoursGroup, {}, Preset, {{"Schwarz", "Black"}, {"Weiss", "White"}, {"Gelb", "Yellow"}});
+  ElementDialog::Describe(form);
+  auto preview = [this](Canvas& c, int32_t) { return PaintPreview(c); };
+  form.OnPage(kColoursGroup);
   form.Swatch(kColoursGroup, {"Text", "Text"}, TextColour);
   form.Swatch(kColoursGroup, {"Zeiger", "Needle"}, NeedleColour);
   form.Swatch(kColoursGroup, {"Spiegel", "Mirror"}, MirrorColour);
   form.Swatch(kColoursGroup, {"Hintergrund", "Background"}, BackColour);
-  form.Combo({"Typ", "Type"}, {}, Style,
-             {"b_Rund", "b_Gerade", "b_GeradeRechts", "b_GeradeLinks", "b_AchseLinksUnten", "b_AchseRechtsUnten",
-              "b_AchseLinksOben", "b_AchseRechtsOben"});
-  ElementDialog::Describe(form);
+  form.Preview({"Vorschau", "Preview"}, {150, 100}, preview);
+  const Text2 presets{"Vorgaben", "Presets"};
+  form.Button(presets, {"Weiss", "White"}, [this] { TakePreset(1); });
+  form.Button(presets, {"Schwarz", "Black"}, [this] { TakePreset(0); });
+  form.Button(presets, {"Gelb", "Yellow"}, [this] { TakePreset(2); });
+  const Text2 type{"Typ", "Type"};
+  form.OnPage(type);
+  form.Radio(type, Style,
+             {{"Rundes Instrument", "Round dial"}, {"Gerade Skale, waagerecht", "Straight scale, horizontal"},
+              {"Gerade Skale, Zeiger von links", "Straight scale, needle from the left"},
+              {"Gerade Skale, Zeiger von rechts", "Straight scale, needle from the right"},
+              {"Achse links unten", "Pivot bottom left"}, {"Achse rechts unten", "Pivot bottom right"},
+              {"Achse links oben", "Pivot top left"}, {"Achse rechts oben", "Pivot top right"}});
+  form.Preview({"Vorschau", "Preview"}, {150, 100}, preview);
+}
+
+void MeterDialog::TakePreset(int preset) {
+  TMeter m;
+  m.SetFarbStil(static_cast<uint8_t>(std::clamp(preset, 0, 2)));
+  Preset = m.FarbStil;
+  TextColour = m.TextColour;
+  NeedleColour = m.NeedleColour;
+  BackColour = m.BackColour;  // the mirror colour stays
+}
+
+Point MeterDialog::PaintPreview(Canvas& c) const {
+  TMeter m;
+  const double lo = ParseNumber(Min), hi = ParseNumber(Max);
+  if (std::fabs(lo - hi) > 1e-16) {
+    m.MLinks = lo;
+    m.MRechts = hi;
+  }
+  m.MEinheit.Set(Unit);
+  m.Caption.Set(Caption.substr(0, 20));
+  m.MCharacteristic = std::clamp(Characteristic, 0, 2);
+  m.ScaleDivision = std::clamp(Division, 0, 2);
+  m.MSkalenteile = To16(Divisions, 1, 100);
+  m.MGrossStart = To16(LongStart, 0, 100);
+  m.MGrossSchritt = To16(LongStep, 0, 100);
+  m.TextColour = TextColour;
+  m.NeedleColour = NeedleColour;
+  m.MirrorColour = MirrorColour;
+  m.BackColour = BackColour;
+  m.DialStyle = std::clamp(Style, 0, 7);
+  m.MTraegheit = 0;  // the needle stands where it belongs at once
+  m.SetSize(140, 90);
+  if (m.Height > 90) m.SetSize(static_cast<int32_t>(90 * (m.AspectRatio() > 0 ? m.AspectRatio() : 1)), 90);
+  m.SetMWert((m.MLinks + m.MRechts) / 2);
+  m.Paint(c);
+  return {m.Width, m.Height};
 }
 
 void MeterDialog::Apply() {
@@ -585,13 +734,11 @@ void MeterDialog::Apply() {
   e_.MSkalenteile = To16(Divisions, 1, 100);
   e_.MGrossStart = To16(LongStart, 0, 100);
   e_.MGrossSchritt = To16(LongStep, 0, 100);
-  // A new preset sets three colours; a swatch the user changed wins over it.
-  const Colour before[] = {e_.TextColour, e_.NeedleColour, e_.MirrorColour, e_.BackColour};
-  if (Preset != e_.FarbStil && Preset >= 0 && Preset <= 2) e_.SetFarbStil(static_cast<uint8_t>(Preset));
-  Colour* target[] = {&e_.TextColour, &e_.NeedleColour, &e_.MirrorColour, &e_.BackColour};
-  const Colour chosen[] = {TextColour, NeedleColour, MirrorColour, BackColour};
-  for (int i = 0; i < 4; ++i)
-    if (chosen[i] != before[i]) *target[i] = chosen[i];
+  if (Preset >= 0 && Preset <= 2) e_.FarbStil = static_cast<uint8_t>(Preset);
+  e_.TextColour = TextColour;
+  e_.NeedleColour = NeedleColour;
+  e_.MirrorColour = MirrorColour;
+  e_.BackColour = BackColour;
   e_.DialStyle = std::clamp(Style, 0, 7);
   e_.SetSize(e_.Width, e_.Height);
   e_.SetMWert(e_.MWert);

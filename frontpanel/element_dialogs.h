@@ -49,6 +49,10 @@ class SchalterDialog : public ElementDialog {
   // A loaded file for one of them; false (and nothing changed) when it is
   // no complete bitmap file.
   bool LoadImage(bool on, std::vector<uint8_t> bytes);
+  // Gives a switch the look chosen here (style, pictures, colours, size).
+  void ApplyLook(TSchalter& s) const;
+  // The preview: the switch as chosen, on at odd ticks.
+  Point PaintPreview(Canvas& c, int32_t tick) const;
 
  private:
   TSchalter& e_;
@@ -64,6 +68,7 @@ class PotiDialog : public ElementDialog {
   int32_t Steps, Characteristic, KnobStyle, ScaleStyle, Divisions, LongEvery, LongStart;
   bool Detent;
   Colour DotColor, ScaleColor;
+  Point PaintPreview(Canvas& c) const;
 
  private:
   TPoti& e_;
@@ -91,6 +96,7 @@ class NumEingabeDialog : public ElementDialog {
   void Apply() override;
   std::string Default;
   Colour Background, TextColour;
+  Point PaintPreview(Canvas& c) const;
 
  private:
   TNumEingabe& e_;
@@ -102,9 +108,12 @@ class HexInputDialog : public ElementDialog {
   std::string_view DialogClass() const override { return "THexDlg"; }
   void Describe(DialogForm& form) override;
   void Apply() override;
-  int32_t Default, Preset = -1;
+  int32_t Default;
   bool Decimal;
   Colour TextColour, Background;
+  // The presets "L&CD", "LC&D light", "LED &rot", "LED grü&n" (0..3).
+  void TakePreset(int preset);
+  Point PaintPreview(Canvas& c) const;
 
  private:
   THexInput& e_;
@@ -119,6 +128,7 @@ class AuswahllisteDialog : public ElementDialog {
   std::string Entries[TAuswahlliste::kMaxEntries];
   int32_t Default;
   Colour TextColour, Background;
+  Point PaintPreview(Canvas& c) const;
 
  private:
   TAuswahlliste& e_;
@@ -177,6 +187,10 @@ class MeterDialog : public ElementDialog {
   std::string Min, Max, Unit, Caption;
   int32_t Inertia, Characteristic, Division, Divisions, LongStart, LongStep, Style, Preset;
   Colour TextColour, NeedleColour, MirrorColour, BackColour;
+  // A colour preset (0 schwarz, 1 weiss, 2 gelb): three of the four colours.
+  void TakePreset(int preset);
+  // The meter as chosen, its needle in the middle.
+  Point PaintPreview(Canvas& c) const;
 
  private:
   TMeter& e_;

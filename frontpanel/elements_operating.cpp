@@ -59,8 +59,8 @@ bool IsOperatingKey(PanelKey k) {
          k == PanelKey::Home;
 }
 
-// A key of the bitmap cache: the bytes' address and length identify them
-// while the element holds them.
+// A picture of the bytes, keyed by their hash for the canvas's cache of
+// decoded images.
 Picture BytesPicture(const std::vector<uint8_t>& bytes) {
   Picture p;
   p.Data = std::make_shared<const std::vector<uint8_t>>(bytes);
@@ -69,6 +69,9 @@ Picture BytesPicture(const std::vector<uint8_t>& bytes) {
   p.Key = h;
   return p;
 }
+
+// The style-0 pictures are 30 x 50.
+constexpr Point kSwitchPictureSize{30, 50};
 
 }  // namespace
 
@@ -114,8 +117,31 @@ int TSchalter::PictureNumber(int farbe, int typ, bool on) {
   return 12100 + 100 * std::clamp(farbe, 0, 4) + 2 * std::clamp(typ, 0, 10) + (on ? 1 : 0);
 }
 
+Point TSchalter::NaturalSize() const {
+  return Rotation & 1 ? Point{kSwitchPictureSize.Y, kSwitchPictureSize.X} : kSwitchPictureSize;
+}
+
+void TSchalter::FitToPictures() {
+  if (Resizable()) return;
+  const Point size = NaturalSize();
+  Width = size.X;
+  Height = size.Y;
+}
+
+const Picture& TSchalter::UserPicture(bool on) const {
+  // Comparing the bytes is cheap beside hashing and copying them on every
+  // paint, and stays right whoever changed them.
+  const std::vector<uint8_t>& bytes = on ? OnImage : OffImage;
+  Picture& cached = userPictures_[on ? 1 : 0];
+  if (!cached.Data || *cached.Data != bytes) cached = BytesPicture(bytes);
+  cached.TopLeftTransparent = GetBisteTransparent();
+  return cached;
+}
+
 void TSchalter::Paint(Canvas& c) {
-  const Rect r{0, 0, Width, Height};
+  Rect r{0, 0, Width, Height};
+  // Pictures that cannot be resized are drawn at their own size.
+  if (Style == 0 && !Resizable()) r = Rect{0, 0, NaturalSize().X, NaturalSize().Y};
   switch (Style) {
     case 1: {
       // Gradient button, pressed while on.
@@ -138,7 +164,7 @@ void TSchalter::Paint(Canvas& c) {
     }
     case 2: {
       const std::vector<uint8_t>& img = Eingeschaltet ? OnImage : OffImage;
-      if (!img.empty()) c.DrawPicture(r, BytesPicture(img));
+      if (!img.empty()) c.DrawPicture(r, UserPicture(Eingeschaltet));
       else PaintPlaceholder(c, PanelColor(), Eingeschaltet ? "ON" : "OFF");
       break;
     }

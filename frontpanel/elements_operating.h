@@ -37,6 +37,11 @@ class TSchalter : public TFP_Element {
   // The picture resource of style 0: base 12100 + 100 * colour set, + 2 *
   // type, + 1 for the on image.
   static int PictureNumber(int farbe, int typ, bool on);
+  // The size of the style-0 pictures as turned by Rotation (a quarter turn
+  // swaps width and height).
+  Point NaturalSize() const;
+  // A switch that cannot be resized takes the size of its pictures.
+  void FitToPictures();
   void Paint(Canvas& canvas) override;
   bool PressMouse(Point local, bool left) override;
   void ReleaseMouse(Point local, bool left) override;
@@ -71,6 +76,12 @@ class TSchalter : public TFP_Element {
 
  protected:
   void StoredFields(FieldIO& io) override;
+
+ private:
+  // Style 2: the pictures handed to the canvas, made again only when the
+  // bytes changed.
+  const Picture& UserPicture(bool on) const;
+  mutable Picture userPictures_[2];
 };
 
 // A complete bitmap file as the project stream keeps it, cut to the length

@@ -8,12 +8,17 @@
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPicture>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -104,7 +109,87 @@ QString FontButtonText(const FontChoice& font) {
   return QStringLiteral("%1, %2").arg(FromModel(font.Name)).arg(font.Height);
 }
 
+// A preview: the model paints what it would show, centred in a sunken box;
+// with a tick interval it paints again on every tick (a blinking lamp, a
+// switch showing its two states).
+class PreviewBox : public QWidget {
+ public:
+  PreviewBox(const DialogField& f, QWidget* parent) : QWidget(parent), f_(f) {
+    setFixedSize(f.PreviewSize.X + 4, f.PreviewSize.Y + 4);
+    if (f.TickMs > 0) {
+      auto* timer = new QTimer(this);
+      connect(timer, &QTimer::timeout, this, [this] {
+        ++tick_;
+        update();
+      });
+      timer->start(f.TickMs);
+    }
+  }
+  int32_t Tick() const { return tick_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), palette().window());
+    QPicture picture;
+    Point extent{};
+    {
+      QPainter recorder(&picture);
+      QtCanvas canvas(recorder);
+      extent = f_.PaintPreview ? f_.PaintPreview(canvas, tick_) : Point{};
+    }
+    p.save();
+    p.setClipRect(rect().adjusted(2, 2, -2, -2));
+    p.translate((width() - extent.X) / 2, (height() - extent.Y) / 2);
+    p.drawPicture(0, 0, picture);
+    p.restore();
+    const QColor dark = palette().color(QPalette::Dark), light = palette().color(QPalette::Light);
+    p.setPen(dark);
+    p.drawLine(0, 0, width() - 1, 0);
+    p.drawLine(0, 0, 0, height() - 1);
+    p.setPen(light);
+    p.drawLine(width() - 1, 0, width() - 1, height() - 1);
+    p.drawLine(0, height() - 1, width() - 1, height() - 1);
+  }
+
+ private:
+  const DialogField& f_;
+  int32_t tick_ = 0;
+};
+
 }  // namespace
+
+// What a live form's fields held when it opened, put back on Cancel.
+struct FormDialog::Snapshot {
+  std::vector<std::string> Texts;
+  std::vector<int32_t> Numbers;
+  std::vector<char> Flags;
+  std::vector<Colour> Paints;
+  std::vector<FontChoice> Fonts;
+};
+
+void FormDialog::TakeSnapshot() {
+  snapshot_ = std::make_shared<Snapshot>();
+  for (const DialogField& f : form_.Fields) {
+    if (f.Text) snapshot_->Texts.push_back(*f.Text);
+    if (f.Number) snapshot_->Numbers.push_back(*f.Number);
+    if (f.Flag) snapshot_->Flags.push_back(*f.Flag);
+    if (f.Paint) snapshot_->Paints.push_back(*f.Paint);
+    if (f.Typeface) snapshot_->Fonts.push_back(*f.Typeface);
+  }
+}
+
+void FormDialog::PutBackSnapshot() {
+  if (!snapshot_) return;
+  size_t t = 0, n = 0, b = 0, c = 0, k = 0;
+  for (const DialogField& f : form_.Fields) {
+    if (f.Text) *f.Text = snapshot_->Texts[t++];
+    if (f.Number) *f.Number = snapshot_->Numbers[n++];
+    if (f.Flag) *f.Flag = snapshot_->Flags[b++] != 0;
+    if (f.Paint) *f.Paint = snapshot_->Paints[c++];
+    if (f.Typeface) *f.Typeface = snapshot_->Fonts[k++];
+  }
+}
 
 FormDialog::FormDialog(DialogModel& model, QWidget* parent) : DialogView(parent) {
   model.Describe(form_);
@@ -115,8 +200,22 @@ FormDialog::FormDialog(DialogModel& model, QWidget* parent) : DialogView(parent)
   outer->setSizeConstraint(QLayout::SetFixedSize);  // property dialogs keep their size
   body_ = new QVBoxLayout;
   outer->addLayout(body_);
+  using K = DialogField::Kind;
+  for (const DialogField& f : form_.Fields)
+    if (f.Type == K::Button || f.Type == K::Preview || f.ShownWhile) live_ = true;
+  if (live_) TakeSnapshot();
   for (size_t i = 0; i < form_.Fields.size(); ++i) AddField(i, form_.Fields[i]);
+  for (auto& [title, layout] : pages_) layout->addStretch(1);
   FollowTitles();
+  if (tabs_) {
+    tabs_->setObjectName(QStringLiteral("pages"));
+    if (form_.ShownPage) {
+      tabs_->setCurrentIndex(std::clamp(*form_.ShownPage, 0, tabs_->count() - 1));
+      int32_t* shown = form_.ShownPage;
+      connect(tabs_, &QTabWidget::currentChanged, this, [shown](int index) { *shown = index; });
+    }
+  }
+  Follow();
 
   buttons_ = OkCancelHelp(this, model.HelpTopic());
   outer->addWidget(buttons_);
@@ -127,20 +226,40 @@ FormDialog::FormDialog(DialogModel& model, QWidget* parent) : DialogView(parent)
   }
 }
 
-FormDialog::Section& FormDialog::SectionFor(const Text2& group, bool sameAsPrevious) {
+QVBoxLayout* FormDialog::BodyFor(const Text2& page) {
+  if (page.Empty()) return body_;
+  for (auto& [title, layout] : pages_)
+    if (SameText(title, page)) return layout;
+  if (!tabs_) {
+    tabs_ = new QTabWidget(this);
+    body_->addWidget(tabs_);
+  }
+  auto* sheet = new QWidget(tabs_);
+  auto* layout = new QVBoxLayout(sheet);
+  tabs_->addTab(sheet, UiText(page));
+  pages_.emplace_back(page, layout);
+  return layout;
+}
+
+FormDialog::Section& FormDialog::SectionFor(const DialogField& f, bool sameAsPrevious) {
   if (sameAsPrevious && !sections_.empty()) return sections_.back().second;
+  const Text2& group = f.Group;
   if (!group.Empty()) {
     for (auto& [title, s] : sections_)
-      if (SameText(title, group)) return s;
+      if (SameText(title, group) && SameText(s.Page, f.Page)) return s;
   }
   Section s;
+  s.Page = f.Page;
+  s.ShownWhile = f.ShownWhile;
+  s.ShownValue = f.ShownValue;
   s.Grid = new QGridLayout;
+  QVBoxLayout* body = BodyFor(f.Page);
   if (group.Empty()) {
-    body_->addLayout(s.Grid);
+    body->addLayout(s.Grid);
   } else {
     s.Box = new QGroupBox(UiText(group), this);
     s.Box->setLayout(s.Grid);
-    body_->addWidget(s.Box);
+    body->addWidget(s.Box);
   }
   s.Grid->setColumnStretch(1, 1);
   sections_.emplace_back(group, s);
@@ -179,8 +298,9 @@ void FormDialog::PlaceBeside(QWidget* field, QWidget* w) {
 
 void FormDialog::AddField(size_t index, const DialogField& f) {
   using K = DialogField::Kind;
-  const bool same = index > 0 && SameText(form_.Fields[index - 1].Group, f.Group);
-  Section& s = SectionFor(f.Group, same);
+  const DialogField* previous = index > 0 ? &form_.Fields[index - 1] : nullptr;
+  const bool same = previous && SameText(previous->Group, f.Group) && SameText(previous->Page, f.Page);
+  Section& s = SectionFor(f, same);
   const QString name = QStringLiteral("field%1").arg(index);
   const int row = s.Rows++;
 
@@ -207,17 +327,20 @@ void FormDialog::AddField(size_t index, const DialogField& f) {
       spin->setRange(f.Min, f.Max);
       spin->setValue(SpinPreset(f));
       place(spin);
+      connect(spin, &QSpinBox::valueChanged, this, [this] { Changed(); });
       break;
     }
     case K::Edit: {
       auto* edit = new QLineEdit(FromModel(*f.Text), this);
       if (f.MaxLength > 0) edit->setMaxLength(f.MaxLength);
       place(edit);
+      connect(edit, &QLineEdit::textChanged, this, [this] { Changed(); });
       break;
     }
     case K::Memo: {
       auto* memo = new QPlainTextEdit(FromModel(*f.Text), this);
       place(memo);
+      connect(memo, &QPlainTextEdit::textChanged, this, [this] { Changed(); });
       break;
     }
     case K::Check: {
@@ -227,6 +350,7 @@ void FormDialog::AddField(size_t index, const DialogField& f) {
       s.Grid->addWidget(check, row, 0, 1, 3);
       bound_.push_back({&f, check, nullptr, 0, {}});
       if (f.Focus) focus_ = check;
+      connect(check, &QCheckBox::toggled, this, [this] { Changed(); });
       break;
     }
     case K::Radio: {
@@ -243,6 +367,9 @@ void FormDialog::AddField(size_t index, const DialogField& f) {
       }
       bound_.push_back({&f, first, group, 0, {}});
       if (f.Focus) focus_ = first;
+      connect(group, &QButtonGroup::idToggled, this, [this](int, bool on) {
+        if (on) Changed();
+      });
       break;
     }
     case K::Combo: {
@@ -250,6 +377,7 @@ void FormDialog::AddField(size_t index, const DialogField& f) {
       for (const Text2& c : f.Choices) combo->addItem(UiText(c));
       combo->setCurrentIndex(ChosenIndex(f));
       place(combo);
+      connect(combo, &QComboBox::currentIndexChanged, this, [this] { Changed(); });
       break;
     }
     case K::Note: {
@@ -285,7 +413,87 @@ void FormDialog::AddField(size_t index, const DialogField& f) {
       connect(button, &QPushButton::clicked, this, [this, &f] { ChooseFileFor(f); });
       break;
     }
+    case K::Button: {
+      auto* button = new QPushButton(UiText(f.Label), this);
+      button->setObjectName(name);
+      button->setAutoDefault(false);
+      // Buttons one after another in a group share a row.
+      if (previous && same && previous->Type == K::Button && s.ButtonRow) {
+        --s.Rows;
+      } else {
+        s.ButtonRow = new QHBoxLayout;
+        s.Grid->addLayout(s.ButtonRow, row, 0, 1, 3);
+      }
+      s.ButtonRow->addWidget(button);
+      connect(button, &QPushButton::clicked, this, [this, &f] {
+        Store();
+        if (f.Action) f.Action();
+        Reload();
+        Follow();
+      });
+      break;
+    }
+    case K::Preview: {
+      auto* box = new PreviewBox(f, this);
+      box->setObjectName(name);
+      s.Grid->addWidget(box, row, 0, 1, 3, Qt::AlignHCenter);
+      previews_.push_back(box);
+      break;
+    }
   }
+}
+
+void FormDialog::Changed() {
+  if (!live_ || reloading_) return;
+  Store();
+  Follow();
+}
+
+void FormDialog::Follow() {
+  for (auto& [title, s] : sections_)
+    if (s.ShownWhile && s.Box) s.Box->setVisible(*s.ShownWhile == s.ShownValue);
+  for (QWidget* preview : previews_) preview->update();
+}
+
+void FormDialog::Reload() {
+  using K = DialogField::Kind;
+  reloading_ = true;
+  for (BoundWidget& b : bound_) {
+    const DialogField& f = *b.Field;
+    switch (f.Type) {
+      case K::Spin: static_cast<QSpinBox*>(b.Widget)->setValue(SpinPreset(f)); break;
+      case K::Edit: {
+        auto* edit = static_cast<QLineEdit*>(b.Widget);
+        if (edit->text() != FromModel(*f.Text)) edit->setText(FromModel(*f.Text));
+        break;
+      }
+      case K::Memo: {
+        auto* memo = static_cast<QPlainTextEdit*>(b.Widget);
+        if (memo->toPlainText() != FromModel(*f.Text)) memo->setPlainText(FromModel(*f.Text));
+        break;
+      }
+      case K::Check: static_cast<QCheckBox*>(b.Widget)->setChecked(*f.Flag); break;
+      case K::Radio:
+        if (QAbstractButton* r = b.Radios->button(ChosenIndex(f))) r->setChecked(true);
+        break;
+      case K::Combo: static_cast<QComboBox*>(b.Widget)->setCurrentIndex(ChosenIndex(f)); break;
+      case K::Colour:
+        b.Chosen = *f.Paint;
+        ShowSwatch(static_cast<QToolButton*>(b.Widget), b.Chosen);
+        break;
+      case K::Font:
+        b.Font = *f.Typeface;
+        static_cast<QPushButton*>(b.Widget)->setText(FontButtonText(b.Font));
+        break;
+      default: break;
+    }
+  }
+  reloading_ = false;
+}
+
+void FormDialog::done(int result) {
+  if (live_ && result != QDialog::Accepted) PutBackSnapshot();
+  DialogView::done(result);
 }
 
 void FormDialog::ChooseFileFor(const DialogField& f) {
@@ -295,6 +503,7 @@ void FormDialog::ChooseFileFor(const DialogField& f) {
   if (!file.open(QIODevice::ReadOnly)) return;  // cannot be read: the previous value stays
   const QByteArray data = file.readAll();
   f.LoadFile(std::vector<uint8_t>(data.begin(), data.end()));
+  Follow();
 }
 
 void FormDialog::ChooseColour(size_t at) {
@@ -304,6 +513,7 @@ void FormDialog::ChooseColour(size_t at) {
   if (!c.isValid()) return;  // cancelled: as it was
   b.Chosen = Rgb(static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.blue()));
   ShowSwatch(static_cast<QToolButton*>(b.Widget), b.Chosen);
+  Changed();
 }
 
 void FormDialog::ChooseFont(size_t at) {
@@ -312,6 +522,7 @@ void FormDialog::ChooseFont(size_t at) {
   if (chooser.exec() != QDialog::Accepted) return;
   b.Font = FromQFont(chooser.selectedFont());
   static_cast<QPushButton*>(b.Widget)->setText(FontButtonText(b.Font));
+  Changed();
 }
 
 // A group title that follows a number field while the user changes it.
@@ -332,7 +543,9 @@ void FormDialog::FollowTitles() {
   }
 }
 
-void FormDialog::Apply() {
+void FormDialog::Apply() { Store(); }
+
+void FormDialog::Store() {
   using K = DialogField::Kind;
   for (const BoundWidget& b : bound_) {
     const DialogField& f = *b.Field;
@@ -369,6 +582,8 @@ void FormDialog::Apply() {
         *f.Typeface = b.Font;
         break;
       case K::File:
+      case K::Button:
+      case K::Preview:
         break;
     }
   }

@@ -1,9 +1,13 @@
-// The generic dialog view: group boxes, spin boxes, edit fields, check
-// boxes, radio groups, lists, colour swatches and font buttons built from a
-// model's description, with OK, Cancel and Help. Values go back to the model
-// only on Apply.
+// The generic dialog view: pages, group boxes, spin boxes, edit fields,
+// check boxes, radio groups, lists, colour swatches, font buttons, preset
+// buttons and previews built from a model's description, with OK, Cancel and
+// Help. Forms with previews, presets or groups that follow a list keep the
+// model's values up to date while the user edits (the model is the dialog's
+// own copy; Cancel puts back what it held); the element takes them only when
+// its model applies them after OK.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "app/dialogs/dialog_host.h"
@@ -12,6 +16,8 @@ class QButtonGroup;
 class QDialogButtonBox;
 class QGridLayout;
 class QGroupBox;
+class QHBoxLayout;
+class QTabWidget;
 class QVBoxLayout;
 
 namespace telvarin {
@@ -20,6 +26,9 @@ class FormDialog : public DialogView {
  public:
   FormDialog(DialogModel& model, QWidget* parent);
   void Apply() override;
+  void done(int result) override;
+  // The tab set of a form with pages, or null.
+  QTabWidget* Pages() const { return tabs_; }
 
  protected:
   // For views that add to the form.
@@ -36,9 +45,13 @@ class FormDialog : public DialogView {
 
  private:
   struct Section {
+    Text2 Page;
     QGroupBox* Box = nullptr;  // null for fields outside any group
     QGridLayout* Grid = nullptr;
     int Rows = 0;
+    QHBoxLayout* ButtonRow = nullptr;  // the row the group's last buttons share
+    const int32_t* ShownWhile = nullptr;
+    int32_t ShownValue = 0;
   };
   struct BoundWidget {
     const DialogField* Field;
@@ -49,8 +62,18 @@ class FormDialog : public DialogView {
     FontChoice Font;
   };
 
-  Section& SectionFor(const Text2& group, bool sameAsPrevious);
+  Section& SectionFor(const DialogField& f, bool sameAsPrevious);
+  QVBoxLayout* BodyFor(const Text2& page);
   void AddField(size_t index, const DialogField& f);
+  // Live forms: widgets to model after every change, model to widgets after
+  // a preset; previews and shown groups follow.
+  void Store();
+  void Reload();
+  void Changed();
+  void Follow();
+  struct Snapshot;
+  void TakeSnapshot();
+  void PutBackSnapshot();
   void FollowTitles();
   void ChooseColour(size_t bound);
   void ChooseFont(size_t bound);
@@ -58,6 +81,12 @@ class FormDialog : public DialogView {
 
   DialogForm form_;
   QVBoxLayout* body_ = nullptr;
+  QTabWidget* tabs_ = nullptr;
+  std::vector<std::pair<Text2, QVBoxLayout*>> pages_;
+  std::vector<QWidget*> previews_;
+  bool live_ = false;
+  bool reloading_ = false;
+  std::shared_ptr<Snapshot> snapshot_;
   QDialogButtonBox* buttons_ = nullptr;
   std::vector<std::pair<Text2, Section>> sections_;
   std::vector<BoundWidget> bound_;

@@ -5,8 +5,11 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QFontDialog>
+#include <QGroupBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QToolButton>
 
 #include <filesystem>
@@ -50,6 +53,20 @@ class ElementDialogView : public ::testing::Test {
       if (f.Paint == bound || f.Typeface == bound) return static_cast<int>(i);
     }
     return -1;
+  }
+  // The index of the first field of a kind whose group is this German text.
+  template <typename Model>
+  static int IndexOfKind(Model& model, DialogField::Kind kind, std::string_view group = {}) {
+    DialogForm form;
+    model.Describe(form);
+    for (size_t i = 0; i < form.Fields.size(); ++i)
+      if (form.Fields[i].Type == kind && (group.empty() || group == form.Fields[i].Group.German)) return static_cast<int>(i);
+    return -1;
+  }
+  static QGroupBox* Group(QDialog& d, const QString& title) {
+    for (QGroupBox* box : d.findChildren<QGroupBox*>())
+      if (box->title() == title) return box;
+    return nullptr;
   }
   std::filesystem::path ColoursFile() const { return std::filesystem::path(folder_.Path()) / std::string(kColoursFileName); }
 
@@ -151,6 +168,81 @@ TEST_F(ElementDialogView, FontButtonChoosesTheDisplayFont) {
   EXPECT_TRUE(shown.underline());
   EXPECT_EQ(display.FontHeight, 32);
   EXPECT_EQ(display.FontStyle & 12, 8);  // struck out, no longer underlined
+}
+
+// The switch dialog shows the group of the chosen style only; what was
+// changed before Cancel leaves the switch as it was.
+TEST_F(ElementDialogView, SwitchDialogShowsTheChosenStyle) {
+  TSchalter s;
+  SchalterDialog probe(s);
+  const int style = IndexOfKind(probe, DialogField::Kind::Combo);
+  OnNextModal([&](QDialog& dialog) {
+    QGroupBox* props = Group(dialog, QStringLiteral("Eigenschaften"));
+    QGroupBox* gradient = Group(dialog, QStringLiteral("Farbverlauf"));
+    QGroupBox* design = Group(dialog, QStringLiteral("Design"));
+    ASSERT_TRUE(props && gradient && design);
+    EXPECT_FALSE(props->isHidden());
+    EXPECT_TRUE(gradient->isHidden());
+    Field<QComboBox>(dialog, style)->setCurrentIndex(1);
+    EXPECT_TRUE(props->isHidden());
+    EXPECT_FALSE(gradient->isHidden());
+    Field<QComboBox>(dialog, style)->setCurrentIndex(3);
+    EXPECT_FALSE(design->isHidden());
+    dialog.findChild<QPushButton*>("cancel")->click();
+  });
+  s.EditProperties();
+  EXPECT_EQ(s.Style, 0);
+}
+
+// A preset button shows its colours in the swatches and the preview at
+// once; OK takes them, Cancel puts everything back.
+TEST_F(ElementDialogView, PresetButtonsShowAtOnce) {
+  for (bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    THexInput h;
+    HexInputDialog probe(h);
+    const int preset = IndexOfKind(probe, DialogField::Kind::Button);
+    const int preview = IndexOfKind(probe, DialogField::Kind::Preview);
+    const int back = IndexOf(probe, &probe.Background);
+    OnNextModal([&](QDialog& dialog) {
+      auto* red = Field<QPushButton>(dialog, preset + 2);  // "LED &rot"
+      ASSERT_NE(red, nullptr);
+      const QImage before = Field<QWidget>(dialog, back)->grab().toImage();
+      red->click();
+      const QImage after = Field<QWidget>(dialog, back)->grab().toImage();
+      EXPECT_NE(before, after) << "the swatch shows the preset";
+      QWidget* box = Field<QWidget>(dialog, preview);
+      ASSERT_NE(box, nullptr);
+      const QImage shown = box->grab().toImage();
+      const QPoint inside(box->width() / 2 - 8, box->height() / 2 - 15);  // the digit's background
+      EXPECT_EQ(QColor(shown.pixel(inside)), QColor(64, 0, 0));
+      dialog.findChild<QPushButton*>(ok ? "ok" : "cancel")->click();
+    });
+    h.EditProperties();
+    EXPECT_EQ(h.BKFarbe, ok ? Rgb(64, 0, 0) : colours::kBlack);
+    EXPECT_EQ(h.ZeichenFarbe, ok ? colours::kRed : Rgb(0, 255, 0));
+  }
+}
+
+// The potentiometer's dialog opens on the page shown last, even after
+// Cancel.
+TEST_F(ElementDialogView, PotentiometerOpensOnTheLastPage) {
+  TPoti p;
+  OnNextModal([&](QDialog& dialog) {
+    auto* pages = dialog.findChild<QTabWidget*>("pages");
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->count(), 3);
+    EXPECT_EQ(pages->currentIndex(), 0);
+    pages->setCurrentIndex(2);
+    dialog.findChild<QPushButton*>("cancel")->click();
+  });
+  p.EditProperties();
+  EXPECT_EQ(p.DialogPage, 2);
+  OnNextModal([&](QDialog& dialog) {
+    EXPECT_EQ(dialog.findChild<QTabWidget*>("pages")->currentIndex(), 2);
+    dialog.findChild<QPushButton*>("cancel")->click();
+  });
+  p.EditProperties();
 }
 
 }  // namespace

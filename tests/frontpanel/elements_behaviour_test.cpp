@@ -552,7 +552,7 @@ TEST(ElementDialogs, ColourSwatchesReachTheElement) {
       {"potentiometer", Make<TPoti>, [](TFP_Element& e) { return std::make_unique<PotiDialog>(static_cast<TPoti&>(e)); },
        [](const TFP_Element& e) {
          auto& p = static_cast<const TPoti&>(e);
-         return std::vector<Colour>{p.DotColor, p.ScaleColor};
+         return std::vector<Colour>{p.ScaleColor, p.DotColor};  // the scale page comes first
        }},
       {"slider", Make<TSlider>, [](TFP_Element& e) { return std::make_unique<SliderDialog>(static_cast<TSlider&>(e)); },
        [](const TFP_Element& e) { return std::vector<Colour>{static_cast<const TSlider&>(e).SkalenFarbe}; }},
@@ -654,17 +654,32 @@ TEST(ElementDialogs, ColourSwatchesReachTheElement) {
   }
 }
 
-// A new meter preset sets three colours; a swatch the user changed keeps
-// its colour; the lamp switch takes a colour of its list.
+// A preset button sets three colours (the mirror stays) and a swatch
+// changed after it keeps its colour; the hex selector's presets set text
+// and background; the lamp switch takes a colour of its list.
 TEST(ElementDialogs, PresetAndListColours) {
   TMeter m;  // preset "weiss"
+  const Colour mirror = m.MirrorColour;
   MeterDialog d(m);
-  d.Preset = 0;                        // "schwarz": white text, black background
-  d.BackColour = Rgb(0, 0, 128);       // changed by the user
+  DialogForm meterForm;
+  d.Describe(meterForm);
+  ASSERT_TRUE(meterForm.Press("Schwarz"));  // white text, black background
+  d.BackColour = Rgb(0, 0, 128);            // changed by the user afterwards
   d.Apply();
+  EXPECT_EQ(m.FarbStil, 0);
   EXPECT_EQ(m.TextColour, colours::kWhite);
   EXPECT_EQ(m.NeedleColour, Rgb(0, 128, 128));
   EXPECT_EQ(m.BackColour, Rgb(0, 0, 128));
+  EXPECT_EQ(m.MirrorColour, mirror);
+
+  THexInput h;
+  HexInputDialog hd(h);
+  DialogForm hexForm;
+  hd.Describe(hexForm);
+  ASSERT_TRUE(hexForm.Press("LC&D light"));
+  hd.Apply();
+  EXPECT_EQ(h.ZeichenFarbe, Rgb(0, 128, 128));
+  EXPECT_EQ(h.BKFarbe, Rgb(183, 234, 9));
 
   TSchalter s;
   SchalterDialog sd(s);
@@ -762,6 +777,112 @@ TEST(SwitchPictures, StoredInTheStreamAndDrawn) {
     EXPECT_NE(keys[0], 0u);
     if (withPictures) EXPECT_NE(keys[0], keys[1]);
   }
+}
+
+// The first picture a paint hands over.
+const RecordingCanvas::Item* FirstPicture(const RecordingCanvas& c) {
+  for (const auto& i : c.Items())
+    if (i.Kind == RecordingCanvas::Op::Picture) return &i;
+  return nullptr;
+}
+
+// A switch that cannot be resized takes the size of its turned pictures and
+// draws them at that size whatever size a file gave it; a resizable one
+// keeps its size and stretches them.
+TEST(SwitchPictures, NaturalSizeFollowsTheRotation) {
+  struct Case {
+    int Typ, Rotation;
+    int32_t Width, Height;  // after OK in the dialog (from 40 x 70)
+  };
+  const Case cases[] = {{4, 0, 30, 50}, {4, 1, 50, 30}, {0, 3, 50, 30}, {10, 2, 30, 50}, {5, 1, 40, 70}, {8, 0, 40, 70}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.Typ << ", rotation " << c.Rotation);
+    TSchalter s;
+    s.SetSize(40, 70);
+    SchalterDialog d(s);
+    d.Typ = c.Typ;
+    d.Rotation = c.Rotation;
+    d.Apply();
+    EXPECT_EQ(s.Width, c.Width);
+    EXPECT_EQ(s.Height, c.Height);
+    s.Width = 40;  // as a file may give it
+    s.Height = 70;
+    RecordingCanvas canvas;
+    s.Paint(canvas);
+    const auto* picture = FirstPicture(canvas);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->Box.Right - picture->Box.Left, s.Resizable() ? 40 : c.Width);
+    EXPECT_EQ(picture->Box.Bottom - picture->Box.Top, s.Resizable() ? 70 : c.Height);
+  }
+}
+
+// The dialog's rotation buttons turn by a quarter either way, and the
+// preview shows the chosen switch off and on in turn.
+TEST(SwitchPictures, DialogPreviewAlternatesAndTurns) {
+  TSchalter s;
+  SchalterDialog d(s);
+  DialogForm form;
+  d.Describe(form);
+  ASSERT_TRUE(form.Press("&Links drehen"));
+  EXPECT_EQ(d.Rotation, 3);
+  ASSERT_TRUE(form.Press("Turn &right"));
+  ASSERT_TRUE(form.Press("Turn &right"));
+  EXPECT_EQ(d.Rotation, 1);
+  d.Farbe = 2;
+  for (int tick : {0, 1, 2}) {
+    RecordingCanvas c;
+    const Point extent = d.PaintPreview(c, tick);
+    EXPECT_EQ(extent, (Point{50, 30}));
+    const auto* picture = FirstPicture(c);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->Text, std::to_string(TSchalter::PictureNumber(2, d.Typ, tick % 2 == 1)));
+    EXPECT_EQ(picture->Drawn.QuarterTurns, 1);
+  }
+  EXPECT_EQ(s.Rotation, 0) << "the preview leaves the element alone";
+  // Each style shows its own group only while it is chosen.
+  const auto bitmaps = std::find_if(form.Fields.begin(), form.Fields.end(),
+                                    [](const DialogField& f) { return f.Type == DialogField::Kind::File; });
+  ASSERT_NE(bitmaps, form.Fields.end());
+  ASSERT_EQ(bitmaps->ShownWhile, &d.Style);
+  EXPECT_EQ(bitmaps->ShownValue, 2);
+}
+
+// Style 2's pictures: the colour of the top-left pixel is left out when
+// "transparent" is ticked; the bytes are handed over without copying them
+// again on every paint, and a new picture is drawn once it is set.
+TEST(SwitchPictures, UserPicturesTransparentAndNotCopiedPerPaint) {
+  TSchalter s;
+  SchalterDialog d(s);
+  d.Style = 2;
+  ASSERT_TRUE(d.LoadImage(false, Bmp(64)));
+  d.Transparent = true;
+  d.Apply();
+  RecordingCanvas first, second;
+  s.Paint(first);
+  s.Paint(second);
+  ASSERT_NE(FirstPicture(first), nullptr);
+  EXPECT_TRUE(FirstPicture(first)->Drawn.TopLeftTransparent);
+  EXPECT_EQ(FirstPicture(first)->Drawn.Data, FirstPicture(second)->Drawn.Data);
+  s.OffImage = Bmp(70);
+  s.SetBisteTransparent(false);
+  RecordingCanvas third;
+  s.Paint(third);
+  EXPECT_EQ(FirstPicture(third)->Drawn.Data->size(), 70u);
+  EXPECT_FALSE(FirstPicture(third)->Drawn.TopLeftTransparent);
+}
+
+// The potentiometer's dialog opens on the page shown last.
+TEST(ElementDialogs, PotentiometerRemembersItsPage) {
+  TPoti p;
+  p.DialogPage = 2;
+  PotiDialog d(p);
+  DialogForm form;
+  d.Describe(form);
+  EXPECT_EQ(form.ShownPage, &p.DialogPage);
+  std::vector<std::string> pages;
+  for (const DialogField& f : form.Fields)
+    if (pages.empty() || pages.back() != f.Page.German) pages.push_back(f.Page.German);
+  EXPECT_EQ(pages, (std::vector<std::string>{"Potentiometer", "Skale", "Knopf"}));
 }
 
 TEST(SwitchPictures, RotationTurnsTheBitmap) {
