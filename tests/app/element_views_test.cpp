@@ -1,6 +1,7 @@
 // The element views on an offscreen screen: what an LED, a 7-segment digit
-// and a meter look like, and a push button, a potentiometer and a numeric
-// field worked with the mouse, the wheel and the keyboard in run mode.
+// and a meter look like; a push button, a potentiometer, a numeric field and
+// the ASCII display's scroll bar worked with the mouse, the wheel and the
+// keyboard in run mode; Tab between operating elements.
 #include <gtest/gtest.h>
 
 #include <QApplication>
