@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "core/encoding.h"
 #include "core/language.h"
@@ -552,37 +553,212 @@ void TASCII_Display::Append(uint8_t code) {
     default: Text.push_back(static_cast<char>(code)); break;
   }
   // A long run must not grow the text without end: keep the last part.
-  if (Text.size() > 64 * 1024) Text.erase(0, Text.find('\n', Text.size() - 48 * 1024) + 1);
+  if (Text.size() > 64 * 1024) {
+    const std::size_t cut = Text.find('\n', Text.size() - 48 * 1024) + 1;
+    // The lines shown while scrolled up move with the text until they are
+    // cut off themselves.
+    top_ = std::max<int32_t>(0, top_ - static_cast<int32_t>(std::count(Text.begin(), Text.begin() + cut, '\n')));
+    Text.erase(0, cut);
+  }
   Invalidate();
 }
+
+void TASCII_Display::ClearText() {
+  const bool scrolled = !followEnd_ || top_ != 0;
+  followEnd_ = true;
+  top_ = 0;
+  if (Text.empty() && !scrolled) return;
+  Text.clear();
+  Invalidate();
+}
+
+int32_t TASCII_Display::LineCount() const {
+  return static_cast<int32_t>(std::count(Text.begin(), Text.end(), '\n')) + 1;
+}
+
+int32_t TASCII_Display::LineHeight() const {
+  // Before the first paint: the font's pixel size, which the paint sets.
+  return lineHeight_ > 0 ? lineHeight_ : std::max(6, FontHeight + FontHeight / 3);
+}
+
+int32_t TASCII_Display::VisibleLines() const { return std::max(1, (Height - 4) / LineHeight()); }
+
+void TASCII_Display::ScrollTo(int32_t top) {
+  const int32_t last = MaxTopLine();
+  top = std::clamp(top, 0, last);
+  const int32_t before = TopLine();
+  followEnd_ = top >= last;
+  top_ = top;
+  if (top != before) Invalidate();
+}
+
+TASCII_Display::ScrollBarParts TASCII_Display::ScrollBar() const {
+  ScrollBarParts p;
+  // Inside the one-pixel bevel at the right edge.
+  p.Bar = Rect{std::max(1, Width - 1 - kBarWidth), 1, std::max(1, Width - 1), std::max(1, Height - 1)};
+  const int32_t arrow = std::min(kBarWidth, (p.Bar.Bottom - p.Bar.Top) / 2);
+  p.Up = Rect{p.Bar.Left, p.Bar.Top, p.Bar.Right, p.Bar.Top + arrow};
+  p.Down = Rect{p.Bar.Left, p.Bar.Bottom - arrow, p.Bar.Right, p.Bar.Bottom};
+  p.Track = Rect{p.Bar.Left, p.Up.Bottom, p.Bar.Right, p.Down.Top};
+  const int32_t last = MaxTopLine();
+  p.Enabled = last > 0;
+  const int32_t track = p.Track.Bottom - p.Track.Top;
+  if (!p.Enabled || track < kMinThumb) return p;
+  const int32_t lines = LineCount();
+  const int32_t length = std::clamp(static_cast<int32_t>(int64_t{track} * VisibleLines() / lines), kMinThumb, track);
+  const int32_t at = p.Track.Top + RoundHalfEven(double(track - length) * TopLine() / last);
+  p.Thumb = Rect{p.Bar.Left, at, p.Bar.Right, at + length};
+  return p;
+}
+
+namespace {
+
+constexpr Colour kBarHighlight = 0x80000014;  // system button highlight
+constexpr Colour kBarTrack = 0x80000014;
+
+// A raised 3-D box (arrow button, thumb), or a flat pressed one.
+void PaintBarButton(Canvas& c, const Rect& r, bool pressed) {
+  if (r.Right - r.Left < 2 || r.Bottom - r.Top < 2) return;
+  Fill(c, {r.Left, r.Top, r.Right - 1, r.Bottom - 1}, kButtonFace);
+  const int32_t L = r.Left, T = r.Top, R = r.Right - 1, B = r.Bottom - 1;
+  if (pressed) {
+    c.SetPen(kButtonShadow, 1);
+    c.Polyline({{L, B}, {L, T}, {R, T}, {R, B}, {L, B}});
+    return;
+  }
+  c.SetPen(kBarHighlight, 1);
+  c.Line({L + 1, B - 1}, {L + 1, T + 1});
+  c.Line({L + 1, T + 1}, {R - 1, T + 1});
+  c.SetPen(kButtonShadow, 1);
+  c.Line({R - 1, T + 1}, {R - 1, B - 1});
+  c.Line({R - 1, B - 1}, {L + 1, B - 1});
+  c.SetPen(colours::kBlack, 1);
+  c.Line({R, T}, {R, B});
+  c.Line({R, B}, {L, B});
+}
+
+// The arrow glyph of a button, black, or engraved grey when disabled.
+void PaintBarArrow(Canvas& c, const Rect& r, bool up, bool enabled, bool pressed) {
+  const int32_t size = std::min(r.Right - r.Left, r.Bottom - r.Top);
+  const int32_t half = std::max(1, (size - 4) / 4);
+  const int32_t shift = pressed ? 1 : 0;
+  const int32_t cx = (r.Left + r.Right - 1) / 2 + shift;
+  const int32_t cy = (r.Top + r.Bottom - 1) / 2 + shift;
+  // The apex half a glyph from the centre, the base just past it.
+  const int32_t apex = up ? cy - half / 2 - 1 : cy + half / 2 + 1;
+  const int32_t base = up ? apex + half : apex - half;
+  auto glyph = [&](int32_t d, Colour colour) {
+    c.SetPen(colour, 1);
+    c.SetBrush(colour);
+    c.Polygon({{cx - half + d, base + d}, {cx + half + d, base + d}, {cx + d, apex + d}});
+  };
+  if (!enabled) glyph(1, kBarHighlight);
+  glyph(0, enabled ? colours::kBlack : kButtonShadow);
+}
+
+}  // namespace
 
 void TASCII_Display::Paint(Canvas& c) {
   const Rect r{0, 0, Width, Height};
   Fill(c, r, FieldColour);
   Bevel(c, r, false);
-  ClipGuard clip(c, {2, 2, Width - 2, Height - 2});
-  c.SetFont(FontName, std::max(6, FontHeight + FontHeight / 3), FontStyle);
-  c.SetTextColour(FontColour);
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = Text.find('\n', start);
-    lines.push_back(Text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
+  const ScrollBarParts bar = [&] {
+    c.SetFont(FontName, std::max(6, FontHeight + FontHeight / 3), FontStyle);
+    lineHeight_ = std::max(1, c.TextHeight("Xg"));
+    return ScrollBar();
+  }();
+  {
+    ClipGuard clip(c, {2, 2, bar.Bar.Left, Height - 2});
+    c.SetTextColour(FontColour);
+    const int32_t lh = LineHeight(), first = TopLine();
+    // Skip to the first line shown, then draw what fits and a partly shown
+    // line below it.
+    std::size_t start = 0;
+    for (int32_t k = 0; k < first && start != std::string::npos; ++k) {
+      start = Text.find('\n', start);
+      if (start != std::string::npos) ++start;
+    }
+    for (int32_t row = 0; row <= VisibleLines() && start != std::string::npos; ++row) {
+      const std::size_t end = Text.find('\n', start);
+      const std::string_view line = std::string_view(Text).substr(start, end == std::string::npos ? std::string::npos : end - start);
+      if (!line.empty()) c.Text({3, 2 + row * lh}, Cp1252ToUtf8(line));
+      start = end == std::string::npos ? end : end + 1;
+    }
   }
-  const int lh = std::max(1, c.TextHeight("Xg"));
-  const int fit = std::max(1, (Height - 4) / lh);
-  const int first = std::max(0, static_cast<int>(lines.size()) - fit);
-  for (int i = first; i < static_cast<int>(lines.size()); ++i) c.Text({3, 2 + (i - first) * lh}, Cp1252ToUtf8(lines[i]));
+  Fill(c, {bar.Track.Left, bar.Track.Top, bar.Track.Right - 1, bar.Track.Bottom - 1}, kBarTrack);
+  PaintBarButton(c, bar.Up, pressed_ == Part::Up);
+  PaintBarArrow(c, bar.Up, true, bar.Enabled, pressed_ == Part::Up);
+  PaintBarButton(c, bar.Down, pressed_ == Part::Down);
+  PaintBarArrow(c, bar.Down, false, bar.Enabled, pressed_ == Part::Down);
+  if (bar.Thumb.Bottom > bar.Thumb.Top) PaintBarButton(c, bar.Thumb, false);
 }
 
 void TASCII_Display::EditProperties() { RunElementDialog(*this); }
 
-void TASCII_Display::ClearText() {
-  if (Text.empty()) return;
-  Text.clear();
+TASCII_Display::Part TASCII_Display::PartAt(Point p) const {
+  const ScrollBarParts bar = ScrollBar();
+  if (!bar.Enabled || !bar.Bar.Contains(p)) return Part::None;
+  if (bar.Up.Contains(p)) return Part::Up;
+  if (bar.Down.Contains(p)) return Part::Down;
+  if (bar.Thumb.Contains(p)) return Part::Thumb;
+  if (!bar.Track.Contains(p)) return Part::None;
+  const int32_t split = bar.Thumb.Bottom > bar.Thumb.Top ? bar.Thumb.Top : (bar.Track.Top + bar.Track.Bottom) / 2;
+  return p.Y < split ? Part::PageUp : Part::PageDown;
+}
+
+void TASCII_Display::StepPressed() {
+  switch (pressed_) {
+    case Part::Up: ScrollBy(-1); break;
+    case Part::Down: ScrollBy(1); break;
+    case Part::PageUp: ScrollBy(-VisibleLines()); break;
+    case Part::PageDown: ScrollBy(VisibleLines()); break;
+    default: break;
+  }
+}
+
+bool TASCII_Display::PressMouse(Point local, bool left) {
+  if (!left) return false;
+  const Part part = PartAt(local);
+  if (part == Part::None) return false;
+  pressed_ = part;
+  mouse_ = local;
+  heldMs_ = 0;
+  dragY_ = local.Y;
+  dragTop_ = TopLine();
+  StepPressed();
+  Invalidate();  // the pressed arrow looks pressed
+  return true;
+}
+
+void TASCII_Display::MoveMouse(Point local) {
+  mouse_ = local;
+  if (pressed_ != Part::Thumb) return;
+  const ScrollBarParts bar = ScrollBar();
+  const int32_t range = (bar.Track.Bottom - bar.Track.Top) - (bar.Thumb.Bottom - bar.Thumb.Top);
+  if (range <= 0) return;
+  ScrollTo(dragTop_ + RoundHalfEven(double(local.Y - dragY_) * MaxTopLine() / range));
+}
+
+void TASCII_Display::ReleaseMouse(Point, bool left) {
+  if (!left || pressed_ == Part::None) return;
+  pressed_ = Part::None;
   Invalidate();
+}
+
+bool TASCII_Display::Tick(int ms) {
+  if (pressed_ == Part::None || pressed_ == Part::Thumb) return false;
+  heldMs_ += ms;
+  if (heldMs_ < kRepeatDelayMs) return true;
+  // The press repeats while the mouse stays on its part (for the track:
+  // until the thumb reaches the mouse).
+  if (PartAt(mouse_) == pressed_) StepPressed();
+  return true;
+}
+
+bool TASCII_Display::TurnWheel(int steps) {
+  if (steps == 0 || MaxTopLine() == 0) return false;
+  ScrollBy(-steps * kWheelLines);
+  return true;
 }
 
 void TASCII_Display::StoredFields(FieldIO& io) {

@@ -226,16 +226,55 @@ class T7Segment : public TFP_Element {
   void StoredFields(FieldIO& io) override;
 };
 
+// A read-only text field with a vertical scroll bar at its right edge.
+// While scrolled to the end it follows new text; scrolled up, it stays on
+// the lines the user chose. Scrolling counts whole lines; the line height
+// is the one the last paint measured with the canvas's font.
 class TASCII_Display : public TFP_Element {
  public:
   TASCII_Display();
   const char* ClassName() const override { return "TASCII_Display"; }
   void Append(uint8_t code);
+  // Empties the field and scrolls back to the start.
   void ClearText();
   // Set by the view: the system beep for code 7.
   std::function<void()> OnBeep;
   void Paint(Canvas& canvas) override;
   void EditProperties() override;
+
+  // ---- scrolling (lines) ----
+  int32_t LineCount() const;
+  // Whole lines the text area shows.
+  int32_t VisibleLines() const;
+  int32_t MaxTopLine() const { return std::max(0, LineCount() - VisibleLines()); }
+  int32_t TopLine() const { return followEnd_ ? MaxTopLine() : std::min(top_, MaxTopLine()); }
+  bool FollowsEnd() const { return followEnd_; }
+  // Limited to 0..MaxTopLine; the last position follows the end again.
+  void ScrollTo(int32_t top);
+  void ScrollBy(int32_t lines) { ScrollTo(TopLine() + lines); }
+  int32_t LineHeight() const;
+
+  // The scroll bar's parts in element coordinates (right and bottom
+  // exclusive). Thumb is empty when the bar is disabled (everything fits)
+  // or its track is too short for a thumb.
+  struct ScrollBarParts {
+    Rect Bar, Up, Down, Track, Thumb;
+    bool Enabled = false;
+  };
+  ScrollBarParts ScrollBar() const;
+  static constexpr int32_t kBarWidth = 16;
+  static constexpr int32_t kMinThumb = 8;
+  static constexpr int32_t kWheelLines = 3;
+  // A held arrow or track press repeats after this delay, once per tick.
+  static constexpr int kRepeatDelayMs = 400;
+
+  // Run-mode mouse: arrows scroll a line, the track a page, the thumb
+  // follows the mouse; the wheel scrolls kWheelLines.
+  bool PressMouse(Point local, bool left) override;
+  void MoveMouse(Point local) override;
+  void ReleaseMouse(Point local, bool left) override;
+  bool TurnWheel(int steps) override;
+  bool Tick(int ms) override;
 
   std::string Text;
   std::string FontName = "Courier New";
@@ -246,6 +285,20 @@ class TASCII_Display : public TFP_Element {
 
  protected:
   void StoredFields(FieldIO& io) override;
+
+ private:
+  enum class Part : uint8_t { None, Up, Down, PageUp, PageDown, Thumb };
+  Part PartAt(Point local) const;
+  // One step of a held arrow or track press.
+  void StepPressed();
+
+  bool followEnd_ = true;
+  int32_t top_ = 0;         // first line shown while not following the end
+  int32_t lineHeight_ = 0;  // measured by the last paint; 0 before it
+  Part pressed_ = Part::None;
+  Point mouse_{};           // where the held button is now
+  int32_t dragY_ = 0, dragTop_ = 0;
+  int heldMs_ = 0;
 };
 
 class TMeter : public TFP_Element {

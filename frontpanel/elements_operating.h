@@ -117,6 +117,7 @@ class TPoti : public TFP_Element {
   bool TurnWheel(int steps) override;
   bool PressKey(PanelKey key, char ch) override;
   bool SuppressesHint() const override { return turning_; }
+  bool ReturnsCursorOnRelease() const override { return true; }
   void EditProperties() override;
   // The dialog page shown last.
   int32_t DialogPage = 0;

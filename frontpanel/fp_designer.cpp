@@ -545,4 +545,30 @@ void TDesign::SetAktiveFrontplatte(int32_t n) {
   }
 }
 
+namespace {
+
+void CollectTabOrder(TDesign& page, std::vector<TFP_Element*>& out) {
+  for (auto& e : page.Elements) {
+    if (!e->Visible || !e->Enabled) continue;
+    if (e->IsPage()) {
+      auto& nested = static_cast<TDesign&>(*e);
+      if (nested.IsVisible) CollectTabOrder(nested, out);
+    } else if (e->IsOperating()) {
+      out.push_back(e.get());
+    }
+  }
+}
+
+}  // namespace
+
+TFP_Element* NextInTabOrder(TDesign& page, const TFP_Element* current, bool forward) {
+  std::vector<TFP_Element*> order;
+  CollectTabOrder(page, order);
+  if (order.empty()) return nullptr;
+  const auto it = std::find(order.begin(), order.end(), current);
+  if (it == order.end()) return forward ? order.front() : order.back();
+  const std::size_t n = order.size(), i = static_cast<std::size_t>(it - order.begin());
+  return order[forward ? (i + 1) % n : (i + n - 1) % n];
+}
+
 }  // namespace telvarin

@@ -163,4 +163,11 @@ class TDesign : public TFP_Element, public MacroPage {
   void UpdateSizeable();
 };
 
+// Run-mode keyboard navigation: the operating elements that are visible and
+// enabled, in the order they stand in their page's list, a nested page's
+// elements in its place. The next one after `current` (the previous one
+// when !forward), wrapping around at the ends; the first (last) one when
+// `current` is none or not in the order; null when nothing takes the focus.
+TFP_Element* NextInTabOrder(TDesign& page, const TFP_Element* current, bool forward);
+
 }  // namespace telvarin

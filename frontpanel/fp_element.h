@@ -90,6 +90,9 @@ class TFP_Element : public virtual PanelItem {
   virtual bool Tick(int ms) { return false; }
   // The hint is suppressed while an element is turned with the mouse.
   virtual bool SuppressesHint() const { return false; }
+  // The view puts the mouse cursor back where the press happened once the
+  // button is released (turning a knob moves the mouse far away).
+  virtual bool ReturnsCursorOnRelease() const { return false; }
 
   // ---- geometry (page coordinates) ----
   Rect Bounds() const { return Rect{Left, Top, Left + Width, Top + Height}; }

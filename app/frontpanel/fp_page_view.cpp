@@ -1,6 +1,7 @@
 #include "app/frontpanel/fp_page_view.h"
 
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMouseEvent>
@@ -207,9 +208,24 @@ void PageView::SetFocusElement(TFP_Element* e) {
 }
 
 void PageView::wheelEvent(QWheelEvent* ev) {
-  if (Page().isEditing || !focus_) return QWidget::wheelEvent(ev);
+  if (Page().isEditing) return QWidget::wheelEvent(ev);
   const int steps = ev->angleDelta().y() > 0 ? 1 : ev->angleDelta().y() < 0 ? -1 : 0;
-  if (steps && ViewOf(*focus_).Wheel(*focus_, steps)) ev->accept();
+  // A display element under the mouse that scrolls takes the wheel; the
+  // operating elements take it only through the focus.
+  const QPoint wp = ev->position().toPoint();
+  Point local;
+  TFP_Element* under = steps ? RunTarget(Point{wp.x(), wp.y()}, local) : nullptr;
+  if (under && !under->IsOperating() && ViewOf(*under).Wheel(*under, steps)) return;
+  if (!focus_) return QWidget::wheelEvent(ev);
+  if (steps) ViewOf(*focus_).Wheel(*focus_, steps);
+}
+
+bool PageView::focusNextPrevChild(bool next) {
+  if (Page().isEditing) return QWidget::focusNextPrevChild(next);
+  TFP_Element* e = NextInTabOrder(Page(), focus_, next);
+  if (!e) return QWidget::focusNextPrevChild(next);
+  SetFocusElement(e);
+  return true;
 }
 
 void PageView::keyPressEvent(QKeyEvent* ev) {
@@ -310,7 +326,11 @@ void PageView::mousePressEvent(QMouseEvent* ev) {
     Point local;
     if (TFP_Element* e = RunTarget(p, local)) {
       if (e->IsOperating()) SetFocusElement(e);
-      if (ViewOf(*e).MousePressOn(*e, local, ev->button(), this, ev->position().toPoint())) runCapture_ = e;
+      if (ViewOf(*e).MousePressOn(*e, local, ev->button(), this, ev->position().toPoint())) {
+        runCapture_ = e;
+        captureOrigin_ = Point{p.X - local.X, p.Y - local.Y};
+        pressGlobal_ = ev->globalPosition().toPoint();
+      }
     }
     return;
   }
@@ -354,7 +374,7 @@ void PageView::mouseMoveEvent(QMouseEvent* ev) {
   TDesign& page = Page();
   if (!page.isEditing) {
     if (runCapture_) {
-      ViewOf(*runCapture_).MouseMove(*runCapture_, Point{p.X - runCapture_->Left, p.Y - runCapture_->Top}, ev->buttons());
+      ViewOf(*runCapture_).MouseMove(*runCapture_, Point{p.X - captureOrigin_.X, p.Y - captureOrigin_.Y}, ev->buttons());
     }
     return;
   }
@@ -377,8 +397,11 @@ void PageView::mouseReleaseEvent(QMouseEvent* ev) {
   TDesign& page = Page();
   if (!page.isEditing) {
     if (runCapture_) {
-      ViewOf(*runCapture_).MouseRelease(*runCapture_, Point{p.X - runCapture_->Left, p.Y - runCapture_->Top}, ev->button());
+      TFP_Element* e = runCapture_;
       runCapture_ = nullptr;
+      ViewOf(*e).MouseRelease(*e, Point{p.X - captureOrigin_.X, p.Y - captureOrigin_.Y}, ev->button());
+      // Turning has ended, so the move this warp brings turns nothing.
+      if (e->ReturnsCursorOnRelease()) QCursor::setPos(pressGlobal_);
     }
     return;
   }

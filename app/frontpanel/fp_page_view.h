@@ -40,7 +40,8 @@ class ElementView {
   }
   virtual bool MouseMove(TFP_Element&, Point local, Qt::MouseButtons) { return false; }
   virtual bool MouseRelease(TFP_Element&, Point local, Qt::MouseButton) { return false; }
-  // Run mode, to the element with the focus. steps > 0: wheel up.
+  // Run mode, to the element with the focus, or to a display element
+  // under the mouse that takes it. steps > 0: wheel up.
   virtual bool Wheel(TFP_Element&, int steps) { return false; }
   virtual bool Key(TFP_Element&, int qtKey, const QString& text, bool press) { return false; }
 };
@@ -102,6 +103,8 @@ class PageView : public QWidget {
   void keyPressEvent(QKeyEvent*) override;
   void keyReleaseEvent(QKeyEvent*) override;
   void timerEvent(QTimerEvent*) override;
+  // Tab and Shift+Tab move the focus between operating elements in run mode.
+  bool focusNextPrevChild(bool next) override;
 
  private:
   void PaintPage(QPainter& painter, bool overlay, QRect dirty = QRect());
@@ -119,6 +122,8 @@ class PageView : public QWidget {
   HintBox* hint_;
   TFP_Element* dragged_ = nullptr;  // frame being moved or resized
   TFP_Element* runCapture_ = nullptr;
+  Point captureOrigin_{};  // the captured element's top left in view coordinates
+  QPoint pressGlobal_;     // where the run-mode press happened, on the screen
   TFP_Element* focus_ = nullptr;
   int tickTimer_ = 0;
   bool gridPreview_ = false;

@@ -1,9 +1,11 @@
 // The element views on an offscreen screen: what an LED, a 7-segment digit
-// and a meter look like, and a push button, a potentiometer and a numeric
-// field worked with the mouse, the wheel and the keyboard in run mode.
+// and a meter look like; a push button, a potentiometer, a numeric field and
+// the ASCII display's scroll bar worked with the mouse, the wheel and the
+// keyboard in run mode; Tab between operating elements.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
@@ -144,6 +146,97 @@ TEST_F(ElementViewTest, PotentiometerDragAndWheel) {
   Wheel(view, QPoint(120, 120), -120);
   Wheel(view, QPoint(120, 120), -120);
   EXPECT_EQ(p->Step, 29);
+}
+
+// The potentiometer puts the cursor back where the press happened, and the
+// move that brings turns nothing.
+TEST_F(ElementViewTest, PotentiometerPutsTheCursorBack) {
+  auto* p = Place<TPoti>("TPoti", 100, 100);
+  Run();
+  QCursor::setPos(view->mapToGlobal(QPoint(10, 10)));
+  Send(view, QEvent::MouseButtonPress, QPoint(120, 120), Qt::LeftButton, Qt::LeftButton);
+  Send(view, QEvent::MouseMove, QPoint(150, 120), Qt::NoButton, Qt::LeftButton);
+  Send(view, QEvent::MouseButtonRelease, QPoint(150, 120), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(p->Step, 30);
+  EXPECT_EQ(QCursor::pos(), view->mapToGlobal(QPoint(120, 120)));
+  Send(view, QEvent::MouseMove, QPoint(120, 120), Qt::NoButton, Qt::NoButton);
+  QApplication::processEvents();
+  EXPECT_EQ(p->Step, 30);
+}
+
+// Tab and Shift+Tab walk the operating elements in list order and wrap;
+// display elements are passed over.
+TEST_F(ElementViewTest, TabMovesTheFocusBetweenOperatingElements) {
+  auto* s1 = Place<TSchalter>("TSchalter", 20, 20);
+  Place<TPLED>("TPLED", 100, 20);
+  auto* s2 = Place<TSchalter>("TSchalter", 200, 20);
+  auto* poti = Place<TPoti>("TPoti", 20, 150);
+  Run();
+  view->setFocus();
+  auto focused = [&]() -> TFP_Element* {
+    TFP_Element* found = nullptr;
+    for (auto& e : view->Page().Elements)
+      if (e->Focused) {
+        EXPECT_EQ(found, nullptr) << "two elements show the focus";
+        found = e.get();
+      }
+    return found;
+  };
+  const std::pair<bool, TFP_Element*> steps[] = {
+      {true, s1}, {true, s2}, {true, poti}, {true, s1}, {false, poti}, {false, s2},
+  };
+  for (const auto& [forward, expected] : steps) {
+    if (forward)
+      QTest::keyClick(view, Qt::Key_Tab);
+    else
+      QTest::keyClick(view, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), expected);
+  }
+  // The keys go to the element Tab chose.
+  const int32_t step = static_cast<TPoti*>(poti)->Step;
+  QTest::keyClick(view, Qt::Key_Tab);
+  QTest::keyClick(view, Qt::Key_PageUp);
+  EXPECT_EQ(static_cast<TPoti*>(poti)->Step, step + 1);
+}
+
+// The ASCII display scrolls with the wheel under the mouse while a knob has
+// the focus, and its scroll bar takes presses and thumb drags in run mode.
+TEST_F(ElementViewTest, AsciiDisplayScrollsWithWheelAndScrollBar) {
+  auto* poti = Place<TPoti>("TPoti", 20, 150);
+  auto* d = Place<TASCII_Display>("TASCII_Display", 200, 40);
+  d->SetSize(150, 120);
+  for (int i = 0; i < 60; ++i) {
+    for (char ch : "line " + std::to_string(i)) d->Append(static_cast<uint8_t>(ch));
+    d->Append(13);
+  }
+  Run();
+  Shot();  // the paint measures the line height
+  ASSERT_GT(d->MaxTopLine(), 20);
+  const int32_t end = d->MaxTopLine();
+  EXPECT_EQ(d->TopLine(), end);
+  Send(view, QEvent::MouseButtonPress, QPoint(40, 170), Qt::LeftButton, Qt::LeftButton);  // focus the knob
+  Send(view, QEvent::MouseButtonRelease, QPoint(40, 170), Qt::LeftButton, Qt::NoButton);
+  const int32_t step = poti->Step;
+  Wheel(view, QPoint(250, 80), 120);
+  EXPECT_EQ(d->TopLine(), end - 3);
+  EXPECT_EQ(poti->Step, step);
+  Wheel(view, QPoint(450, 300), 120);  // over nothing: the knob
+  EXPECT_EQ(poti->Step, step + 1);
+
+  const auto bar = d->ScrollBar();
+  const QPoint origin(200, 40);
+  const QPoint up = origin + QPoint(bar.Up.Left + 5, bar.Up.Top + 5);
+  Send(view, QEvent::MouseButtonPress, up, Qt::LeftButton, Qt::LeftButton);
+  Send(view, QEvent::MouseButtonRelease, up, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(d->TopLine(), end - 4);
+  // Dragging the thumb to the top of the track scrolls to the start.
+  const QPoint grip = origin + QPoint(bar.Thumb.Left + 5, (bar.Thumb.Top + bar.Thumb.Bottom) / 2);
+  Send(view, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+  Send(view, QEvent::MouseMove, grip - QPoint(0, 200), Qt::NoButton, Qt::LeftButton);
+  EXPECT_EQ(d->TopLine(), 0);
+  Send(view, QEvent::MouseButtonRelease, grip - QPoint(0, 200), Qt::LeftButton, Qt::NoButton);
+  EXPECT_FALSE(poti->Focused && d->Focused);
+  EXPECT_FALSE(d->Focused);
 }
 
 TEST_F(ElementViewTest, NumericEntryInGerman) {

@@ -156,6 +156,8 @@ TEST(PotiInput, DragWheelKeysAndDetent) {
   p.MoveMouse({15, 5});
   EXPECT_EQ(p.Step, 10);
   p.ReleaseMouse({15, 5}, true);
+  EXPECT_TRUE(p.ReturnsCursorOnRelease());
+  p.MoveMouse({10, 10});  // the cursor put back where the press was: no turn
   p.MoveMouse({100, 5});  // not turning any more
   EXPECT_EQ(p.Step, 10);
   p.TurnWheel(1);

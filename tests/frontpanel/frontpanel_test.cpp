@@ -164,6 +164,45 @@ TEST(FrontPanelPage, DuplicateAndStackingOrder) {
   EXPECT_EQ(f.page.Elements[1].get(), label);
 }
 
+// Run-mode tab order: operating elements in list order, a nested page's in
+// its place; hidden, disabled and display elements are passed over.
+TEST(FrontPanelPage, TabOrderDescendsIntoPagesAndWraps) {
+  TDesign page;
+  page.isEditing = false;
+  EXPECT_EQ(NextInTabOrder(page, nullptr, true), nullptr);
+  TFP_Element* s1 = page.AddElement("TSchalter");
+  TFP_Element* led = page.AddElement("TPLED");
+  auto* nested = static_cast<TDesign*>(page.AddElement("TDesign"));
+  nested->isEditing = false;
+  TFP_Element* p2 = nested->AddElement("TPoti");
+  nested->AddElement("TSchalter")->Visible = false;
+  page.AddElement("TSlider")->Enabled = false;
+  TFP_Element* n3 = page.AddElement("TNumEingabe");
+  auto* hiddenPage = static_cast<TDesign*>(page.AddElement("TDesign"));
+  hiddenPage->isEditing = false;
+  hiddenPage->AddElement("TSchalter");
+  hiddenPage->IsVisible = false;
+
+  struct Case {
+    const TFP_Element* from;
+    bool forward;
+    const TFP_Element* to;
+  } cases[] = {
+      {nullptr, true, s1}, {s1, true, p2},  {p2, true, n3},  {n3, true, s1},       // forward, wrapping
+      {nullptr, false, n3}, {n3, false, p2}, {p2, false, s1}, {s1, false, n3},     // backward, wrapping
+      {led, true, s1},     {led, false, n3},                                        // from outside the order
+  };
+  for (const Case& c : cases) EXPECT_EQ(NextInTabOrder(page, c.from, c.forward), c.to);
+
+  // One focusable element: it stays.
+  TDesign single;
+  single.isEditing = false;
+  TFP_Element* only = single.AddElement("TPoti");
+  EXPECT_EQ(NextInTabOrder(single, only, true), only);
+  only->Enabled = false;
+  EXPECT_EQ(NextInTabOrder(single, only, false), nullptr);
+}
+
 // ---- tabs -------------------------------------------------------------------
 
 TEST(FrontPanelTabs, OnlyEmptyPagesAreDeletedAndLaterPagesMoveDown) {
