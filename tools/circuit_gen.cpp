@@ -1,6 +1,11 @@
 #include "tools/circuit_gen.h"
 
+#include <algorithm>
+#include <iterator>
+#include <memory>
 #include <random>
+#include <stdexcept>
+#include <string>
 
 #include "core/bt_makro.h"
 #include "core/bt_pin.h"
@@ -45,6 +50,84 @@ void Route(TPlatine& sheet, TIOBauteil* from, int32_t output, TIOBauteil* to, in
   Segment(sheet, a, Point{column, a.Y});
   Segment(sheet, Point{column, a.Y}, Point{column, b.Y});
   Segment(sheet, Point{column, b.Y}, b);
+}
+
+namespace {
+
+// The pieces of a net at a column, as RouteNet draws them.
+std::vector<std::unique_ptr<TSegment>> NetPieces(Point a, const std::vector<Point>& ends, int32_t column) {
+  std::vector<std::unique_ptr<TSegment>> pieces;
+  auto piece = [&pieces](Point p, Point q) {
+    if (p == q) return;
+    auto s = std::make_unique<TSegment>();
+    s->X1 = p.X;
+    s->Y1 = p.Y;
+    s->X2 = q.X;
+    s->Y2 = q.Y;
+    s->Normalise();
+    pieces.push_back(std::move(s));
+  };
+  piece(a, Point{column, a.Y});
+  std::vector<int32_t> rows{a.Y};
+  for (Point b : ends) rows.push_back(b.Y);
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  for (size_t i = 1; i < rows.size(); ++i) piece(Point{column, rows[i - 1]}, Point{column, rows[i]});
+  for (Point b : ends) piece(Point{column, b.Y}, b);
+  return pieces;
+}
+
+bool Touch(const TSegment& a, const TSegment& b) {
+  return b.HasEndAt(a.Start()) || b.HasEndAt(a.End()) || b.HasInside(a.Start()) || b.HasInside(a.End()) ||
+         a.HasInside(b.Start()) || a.HasInside(b.End());
+}
+
+}  // namespace
+
+int32_t RouteNet(TPlatine& sheet, TIOBauteil* from, int32_t output, const std::vector<Target>& targets,
+                 int32_t column, int32_t step) {
+  const Point a = from->OutputPins[output].Tip;
+  std::vector<Point> ends;
+  for (const Target& t : targets) ends.push_back(t.To->InputPins[t.Input].Tip);
+  // What belongs to other nets: every wire so far and every other pin.
+  std::vector<const TSegment*> wires;
+  std::vector<Point> pins;
+  for (const auto& object : sheet.Objects) {
+    if (auto* w = dynamic_cast<const TSegment*>(object.get())) {
+      // The stubs at this net's own pins are the net's.
+      const bool own = w->Start() == w->End() &&
+                       (w->Start() == a || std::find(ends.begin(), ends.end(), w->Start()) != ends.end());
+      if (!own) wires.push_back(w);
+    }
+    if (auto* c = dynamic_cast<const TIOBauteil*>(object.get())) {
+      for (const TPin& p : c->InputPins)
+        if (std::find(ends.begin(), ends.end(), p.Tip) == ends.end()) pins.push_back(p.Tip);
+      for (const TPin& p : c->OutputPins)
+        if (p.Tip != a) pins.push_back(p.Tip);
+    }
+  }
+  for (int tries = 0; tries < 1000; ++tries, column += step) {
+    const auto pieces = NetPieces(a, ends, column);
+    bool clear = true;
+    for (const auto& s : pieces) {
+      for (const TSegment* w : wires) clear = clear && !Touch(*s, *w);
+      for (Point p : pins) clear = clear && !s->HasEndAt(p) && !s->HasInside(p);
+    }
+    if (!clear) continue;
+    for (const auto& s : pieces) Segment(sheet, s->Start(), s->End());
+    return column;
+  }
+  throw std::runtime_error("no free column for the wire from output " + std::to_string(output) + " at (" +
+                           std::to_string(a.X) + ", " + std::to_string(a.Y) + ")");
+}
+
+void RouteLoop(TPlatine& sheet, TIOBauteil* c, int32_t output, int32_t input) {
+  const Point a = c->OutputPins[output].Tip, b = c->InputPins[input].Tip;
+  Rect r;
+  c->GetBounds(r);
+  const int32_t below = r.Bottom + 20;
+  const Point path[] = {a, {a.X + 20, a.Y}, {a.X + 20, below}, {b.X - 20, below}, {b.X - 20, b.Y}, b};
+  for (size_t i = 1; i < std::size(path); ++i) Segment(sheet, path[i - 1], path[i]);
 }
 
 std::vector<TIOBauteil*> BuildGateChain(TPlatine& sheet, int gates, uint32_t seed, bool routed) {

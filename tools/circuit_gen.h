@@ -22,6 +22,24 @@ TSegment* Link(TPlatine& sheet, TIOBauteil* from, int32_t output, TIOBauteil* to
 // horizontal, turning at x = column. Distinct columns keep wires apart.
 void Route(TPlatine& sheet, TIOBauteil* from, int32_t output, TIOBauteil* to, int32_t input, int32_t column);
 
+// An input a net leads to.
+struct Target {
+  TIOBauteil* To;
+  int32_t Input;
+};
+
+// Wires an output to its inputs the way a user draws them: along the
+// output's row to a column, along the column, and along each input's row to
+// the input. The column is the first from `column` on, in steps of `step`,
+// where the new wires touch no wire and no pin of another net. Returns the
+// column taken.
+int32_t RouteNet(TPlatine& sheet, TIOBauteil* from, int32_t output, const std::vector<Target>& targets,
+                 int32_t column, int32_t step = 10);
+
+// An output fed back to an input of the same component: out to the right,
+// down below the body, back to the left and up to the input.
+void RouteLoop(TPlatine& sheet, TIOBauteil* c, int32_t output, int32_t input);
+
 // The benchmark circuit: a self-looped inverter as clock, then a chain of
 // gates alternating EXOR and AND; each gate's first input is the previous
 // gate, its second a pseudo-random earlier gate. Returns the gates in order

@@ -22,20 +22,13 @@ TIOBauteil* PlaceShown(TPlatine& sheet, const std::string& cls, Point at, Rect b
 void FrontPanelDemo(TPlatine& sheet) {
   TIOBauteil* enable = PlaceShown(sheet, "TBTSchalter", {100, 200}, {20, 20, 30, 50});
   TIOBauteil* clock = Place(sheet, "TBTInverter", 100, 400);
-  Link(sheet, clock, 0, clock, 0);
   TIOBauteil* gate = Place(sheet, "TBTAnd", 400, 300);
-  Link(sheet, enable, 0, gate, 0);
-  Link(sheet, clock, 0, gate, 1);
   TIOBauteil* counter = Place(sheet, "TBTCNT4D", 700, 300);
-  Link(sheet, gate, 0, counter, 0);
   TIOBauteil* decoder = Place(sheet, "TBTSeg7Decoder", 1100, 300);
-  for (int k = 0; k < 4; ++k) Link(sheet, counter, 4 - k, decoder, k);
   TIOBauteil* digit = PlaceShown(sheet, "TBT7Segment", {1500, 300}, {80, 20, 40, 70});
-  for (int i = 0; i < 7; ++i) Link(sheet, decoder, 6 - i, digit, i);
-  for (int k = 0; k < 4; ++k) {
-    TIOBauteil* led = PlaceShown(sheet, "TBTLed", {1100, 800 + 150 * k}, {140 + 22 * (3 - k), 40, 15, 15});
-    Link(sheet, counter, 4 - k, led, 0);
-  }
+  TIOBauteil* leds[4];
+  for (int k = 0; k < 4; ++k)
+    leds[k] = PlaceShown(sheet, "TBTLed", {1100, 800 + 150 * k}, {140 + 22 * (3 - k), 40, 15, 15});
 
   TIOBauteil* pot = PlaceShown(sheet, "TBTPoti", {100, 1400}, {20, 120, 70, 70});
   if (auto* p = dynamic_cast<TPoti*>(pot->FrontElement)) {
@@ -47,7 +40,6 @@ void FrontPanelDemo(TPlatine& sheet) {
     m->MEinheit.Set("%");
     m->Caption.Set("Poti");
   }
-  Link(sheet, pot, 0, meter, 0);
   TIOBauteil* nd = PlaceShown(sheet, "TBTNumDisplay", {700, 1700}, {100, 200, 154, 32});
   if (auto* d = dynamic_cast<TNumDisplay*>(nd->FrontElement)) {
     d->NDFormat = kNumFixed | kNumSuppressZeros;
@@ -55,17 +47,26 @@ void FrontPanelDemo(TPlatine& sheet) {
     d->NDNachKomma = 1;
     d->NDEinheit.Set("%");
   }
-  Link(sheet, pot, 0, nd, 0);
   TIOBauteil* bar = PlaceShown(sheet, "TBTLedBar", {700, 2000}, {500, 20, 17, 152});
-  Link(sheet, pot, 0, bar, 0);
-
   TIOBauteil* other = PlaceShown(sheet, "TBTSchalter", {100, 2300}, {20, 250, 30, 50});
   if (auto* s = dynamic_cast<TSchalter*>(other->FrontElement)) {
     s->Typ = 2;
     s->Farbe = 3;
   }
   TIOBauteil* led = PlaceShown(sheet, "TBTLed", {700, 2300}, {70, 265, 20, 20});
-  Link(sheet, other, 0, led, 0);
+
+  // Wires as a user draws them: each net turns at a column of its own.
+  auto route = [&sheet](TIOBauteil* from, int32_t output, std::vector<Target> to) {
+    RouteNet(sheet, from, output, to, from->OutputPins[output].Tip.X + 20, 20);
+  };
+  route(clock, 0, {{gate, 1}});
+  RouteLoop(sheet, clock, 0, 0);
+  route(enable, 0, {{gate, 0}});
+  route(gate, 0, {{counter, 0}});
+  for (int k = 0; k < 4; ++k) route(counter, 4 - k, {{decoder, k}, {leds[k], 0}});
+  for (int i = 0; i < 7; ++i) route(decoder, 6 - i, {{digit, i}});
+  route(pot, 0, {{meter, 0}, {nd, 0}, {bar, 0}});
+  route(other, 0, {{led, 0}});
 }
 
 const RegisterExample regFrontPanel{"front_panel.prj", FrontPanelDemo};
