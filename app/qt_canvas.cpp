@@ -156,11 +156,11 @@ void QtCanvas::Pie(const Rect& r, Point start, Point end) {
   p_.drawPie(q, a, span);
 }
 
-void QtCanvas::GradientRect(const Rect& r, Colour top, Colour bottom) {
+void QtCanvas::GradientRect(const Rect& r, Colour from, Colour to, bool across) {
   const QRectF q = ToQRect(r);
-  QLinearGradient g(q.topLeft(), q.bottomLeft());
-  g.setColorAt(0, ToQColor(top));
-  g.setColorAt(1, ToQColor(bottom));
+  QLinearGradient g(q.topLeft(), across ? q.topRight() : q.bottomLeft());
+  g.setColorAt(0, ToQColor(from));
+  g.setColorAt(1, ToQColor(to));
   p_.fillRect(q, g);
 }
 

@@ -29,7 +29,8 @@ class QtCanvas : public Canvas {
   void Ellipse(const Rect& r) override;
   void Arc(const Rect& r, Point start, Point end) override;
   void Pie(const Rect& r, Point start, Point end) override;
-  void GradientRect(const Rect& r, Colour top, Colour bottom) override;
+  using Canvas::GradientRect;
+  void GradientRect(const Rect& r, Colour from, Colour to, bool across) override;
   void DrawPicture(const Rect& r, const Picture& picture) override;
   void Text(Point at, std::string_view text) override;
   int TextWidth(std::string_view text) override;

@@ -78,8 +78,10 @@ class Canvas {
   // centre).
   virtual void Arc(const Rect& r, Point start, Point end) = 0;
   virtual void Pie(const Rect& r, Point start, Point end) = 0;
-  // Vertical gradient from top to bottom colour, no outline.
-  virtual void GradientRect(const Rect& r, Colour top, Colour bottom) = 0;
+  // Gradient from one colour to the other, no outline: top to bottom, or
+  // left to right when across.
+  virtual void GradientRect(const Rect& r, Colour from, Colour to, bool across) = 0;
+  void GradientRect(const Rect& r, Colour top, Colour bottom) { GradientRect(r, top, bottom, false); }
   virtual void DrawPicture(const Rect& r, const Picture& picture) = 0;
 
   // ---- text: UTF-8; `at` is the top left of the text cell (for turned

@@ -50,11 +50,12 @@ void RecordingCanvas::Pie(const Rect& r, Point start, Point end) {
   i.Points = {start, end};
 }
 
-void RecordingCanvas::GradientRect(const Rect& r, Colour top, Colour bottom) {
+void RecordingCanvas::GradientRect(const Rect& r, Colour from, Colour to, bool across) {
   Item& i = Add(Op::Gradient);
   i.Box = r;
-  i.Top = top;
-  i.Bottom = bottom;
+  i.Top = from;
+  i.Bottom = to;
+  i.Across = across;
 }
 
 void RecordingCanvas::DrawPicture(const Rect& r, const Picture& picture) {

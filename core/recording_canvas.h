@@ -34,7 +34,8 @@ class RecordingCanvas : public Canvas {
     std::vector<Point> Points;  // end points, corners, or the text position
     Rect Box;                   // the rectangle of box-shaped operations
     std::string Text;           // text, or a picture's resource name
-    Colour Top = 0, Bottom = 0;  // gradient colours
+    Colour Top = 0, Bottom = 0;  // gradient colours (left and right when Across)
+    bool Across = false;
     Picture Drawn;               // a picture as it was handed over
   };
 
@@ -50,7 +51,8 @@ class RecordingCanvas : public Canvas {
   void Ellipse(const Rect& r) override;
   void Arc(const Rect& r, Point start, Point end) override;
   void Pie(const Rect& r, Point start, Point end) override;
-  void GradientRect(const Rect& r, Colour top, Colour bottom) override;
+  using Canvas::GradientRect;
+  void GradientRect(const Rect& r, Colour from, Colour to, bool across) override;
   void DrawPicture(const Rect& r, const Picture& picture) override;
   void Text(Point at, std::string_view text) override;
   int TextWidth(std::string_view text) override;

@@ -146,7 +146,7 @@ void TSchalter::Paint(Canvas& c) {
     case 1: {
       // Gradient button, pressed while on.
       const Colour a = Eingeschaltet ? EndColour : BeginColour, b = Eingeschaltet ? BeginColour : EndColour;
-      c.GradientRect(r, a, b);
+      c.GradientRect(r, a, b, GradientStyle == 1);  // "Vertikal": the colours run left to right
       Bevel(c, r, !Eingeschaltet);
       if (!ButtonCaption.empty()) {
         c.SetFont(FontName.Get(), std::max<int>(FontHeight, 6), FontStyle);

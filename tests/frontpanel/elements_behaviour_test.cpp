@@ -873,6 +873,25 @@ TEST(SwitchPictures, UserPicturesTransparentAndNotCopiedPerPaint) {
   EXPECT_FALSE(FirstPicture(third)->Drawn.TopLeftTransparent);
 }
 
+// The gradient button runs its colours top to bottom ("Horizontal") or
+// left to right ("Vertikal"), and swaps them while pressed.
+TEST(SwitchPictures, GradientButtonDirection) {
+  for (uint8_t style : {0, 1}) {
+    for (bool on : {false, true}) {
+      TSchalter s;
+      s.Style = 1;
+      s.GradientStyle = style;
+      s.SetEingeschaltet(on);
+      RecordingCanvas c;
+      s.Paint(c);
+      const auto g = c.OfKind(RecordingCanvas::Op::Gradient);
+      ASSERT_EQ(g.size(), 1u);
+      EXPECT_EQ(g[0]->Across, style == 1);
+      EXPECT_EQ(g[0]->Top, on ? s.EndColour : s.BeginColour);
+    }
+  }
+}
+
 // The potentiometer's dialog opens on the page shown last.
 TEST(ElementDialogs, PotentiometerRemembersItsPage) {
   TPoti p;
