@@ -40,6 +40,14 @@ DialogField& DialogForm::Spin(Text2 group, Text2 label, int32_t& number, int32_t
   return d;
 }
 
+DialogField& DialogForm::Slider(Text2 group, Text2 label, int32_t& number, int32_t min, int32_t max) {
+  DialogField& d = Push(*this, DialogField::Kind::Slider, group, label);
+  d.Number = &number;
+  d.Min = min;
+  d.Max = max;
+  return d;
+}
+
 DialogField& DialogForm::Edit(Text2 group, Text2 label, std::string& text, int32_t maxLength) {
   DialogField& d = Push(*this, DialogField::Kind::Edit, group, label);
   d.Text = &text;

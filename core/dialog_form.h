@@ -41,6 +41,7 @@ struct FontChoice {
 struct DialogField {
   enum class Kind : uint8_t {
     Spin,       // whole number between Min and Max, kept as text (Text) or number (Number)
+    Slider,     // whole number between Min and Max (Number), set with a slider that shows it
     Edit,       // one line of text (Text), at most MaxLength characters when > 0
     Memo,       // several lines of text (Text)
     Check,      // Boolean (Flag)
@@ -115,6 +116,7 @@ struct DialogForm {
   // Builders, so that a model's description reads as a list of fields.
   DialogField& Spin(Text2 group, Text2 label, std::string& text, int32_t min, int32_t max, Text2 unit = {});
   DialogField& Spin(Text2 group, Text2 label, int32_t& number, int32_t min, int32_t max, Text2 unit = {});
+  DialogField& Slider(Text2 group, Text2 label, int32_t& number, int32_t min, int32_t max);
   DialogField& Edit(Text2 group, Text2 label, std::string& text, int32_t maxLength = 0);
   DialogField& Memo(Text2 group, Text2 label, std::string& text);
   DialogField& Check(Text2 group, Text2 label, bool& flag);

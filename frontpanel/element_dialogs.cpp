@@ -478,7 +478,7 @@ void LedDialog::Describe(DialogForm& form) {
     form.Swatch(kColoursGroup, {"LED2:", "LED2:"}, Colour2);
     form.Swatch(kColoursGroup, {"LED1+LED2:", "LED1+LED2:"}, Colour3);
   }
-  form.Spin({"Groesse", "Size"}, {}, Size, 1, 200);
+  form.Slider({"Groesse", "Size"}, {}, Size, 1, 200);
   form.Radio({"Form", "Shape"}, Shape, {{"&rund", "&round"}, {"&quer", "&horizontal"}, {"&hochkant", "&vertical"}});
   ElementDialog::Describe(form);
 }

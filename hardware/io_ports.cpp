@@ -31,12 +31,14 @@ void CopyPin(TPin& t, const TPin& s) {
   t.RawMax = s.RawMax;
 }
 
-Value RawStep(const TPin& p) { return (p.RangeMax - p.RangeMin) / (Value{p.RawMax} - Value{p.RawMin}); }
+Value RawStep(const TPin& p) {
+  return (p.RangeMax - p.RangeMin) / (static_cast<Value>(p.RawMax) - static_cast<Value>(p.RawMin));
+}
 
 uint16_t ValueToRaw(const TPin& p) {
   // A pin whose raw range is one code has nothing to map onto.
   if (p.RawMax == p.RawMin) return p.RawMin;
-  const Value raw = (p.Value - p.RangeMin) / RawStep(p) + Value{p.RawMin};
+  const Value raw = (p.Value - p.RangeMin) / RawStep(p) + static_cast<Value>(p.RawMin);
   if (std::isnan(raw)) return p.RawMin;
   if (raw > p.RawMax) return p.RawMax;
   if (raw < p.RawMin) return p.RawMin;
@@ -45,7 +47,7 @@ uint16_t ValueToRaw(const TPin& p) {
 
 void RawToValue(TPin& p, int32_t raw) {
   const Value step = p.RawMax == p.RawMin ? 0 : RawStep(p);
-  p.Value = step * (Value{raw} - Value{p.RawMin}) + p.RangeMin;
+  p.Value = step * (static_cast<Value>(raw) - static_cast<Value>(p.RawMin)) + p.RangeMin;
 }
 
 uint16_t HexToWord(std::string_view text) {

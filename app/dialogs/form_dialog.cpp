@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
@@ -330,6 +331,22 @@ void FormDialog::AddField(size_t index, const DialogField& f) {
       connect(spin, &QSpinBox::valueChanged, this, [this] { Changed(); });
       break;
     }
+    case K::Slider: {
+      // The slider with its value beside it.
+      auto* slider = new QSlider(Qt::Horizontal, this);
+      slider->setRange(f.Min, f.Max);
+      slider->setValue(std::clamp(*f.Number, f.Min, f.Max));
+      slider->setMinimumWidth(160);
+      auto* shown = new QLabel(QString::number(slider->value()), this);
+      shown->setMinimumWidth(shown->fontMetrics().horizontalAdvance(QString::number(f.Max)) + 4);
+      place(slider);
+      PlaceBeside(slider, shown);
+      connect(slider, &QSlider::valueChanged, this, [this, shown](int v) {
+        shown->setNum(v);
+        Changed();
+      });
+      break;
+    }
     case K::Edit: {
       auto* edit = new QLineEdit(FromModel(*f.Text), this);
       if (f.MaxLength > 0) edit->setMaxLength(f.MaxLength);
@@ -462,6 +479,7 @@ void FormDialog::Reload() {
     const DialogField& f = *b.Field;
     switch (f.Type) {
       case K::Spin: static_cast<QSpinBox*>(b.Widget)->setValue(SpinPreset(f)); break;
+      case K::Slider: static_cast<QSlider*>(b.Widget)->setValue(std::clamp(*f.Number, f.Min, f.Max)); break;
       case K::Edit: {
         auto* edit = static_cast<QLineEdit*>(b.Widget);
         if (edit->text() != FromModel(*f.Text)) edit->setText(FromModel(*f.Text));
@@ -558,6 +576,9 @@ void FormDialog::Store() {
           *f.Text = std::to_string(v);
         break;
       }
+      case K::Slider:
+        *f.Number = static_cast<QSlider*>(b.Widget)->value();
+        break;
       case K::Edit:
         *f.Text = ToModel(static_cast<QLineEdit*>(b.Widget)->text());
         break;
