@@ -9,6 +9,16 @@ namespace telvarin {
 
 TSegment::TSegment() { Kind = kKindSegment; }
 
+std::unique_ptr<TSegment> TSegment::Between(Point a, Point b) {
+  auto s = std::make_unique<TSegment>();
+  s->X1 = a.X;
+  s->Y1 = a.Y;
+  s->X2 = b.X;
+  s->Y2 = b.Y;
+  s->Normalise();
+  return s;
+}
+
 bool TSegment::HasInside(Point p) const {
   if (IsVertical()) {
     const auto [lo, hi] = std::minmax(Y1, Y2);

@@ -2,6 +2,8 @@
 // its tip (the pin stub), so that pins and wires form nets alike.
 #pragma once
 
+#include <memory>
+
 #include "core/bauteil.h"
 #include "core/value.h"
 
@@ -12,6 +14,8 @@ class TIOBauteil;
 class TSegment : public TBauteil {
  public:
   TSegment();
+  // A straight piece from a to b, its ends ordered.
+  static std::unique_ptr<TSegment> Between(Point a, Point b);
   const char* ClassName() const override { return "TSegment"; }
 
   void Paint(Canvas& canvas) override;
@@ -30,6 +34,12 @@ class TSegment : public TBauteil {
   bool HasEndAt(Point p) const { return Start() == p || End() == p; }
   // p lies strictly inside the segment (not on an end).
   bool HasInside(Point p) const;
+  // The two join: they share an end point, or an end point of one lies
+  // strictly inside the other.
+  bool Touches(const TSegment& other) const {
+    return other.HasEndAt(Start()) || other.HasEndAt(End()) || other.HasInside(Start()) ||
+           other.HasInside(End()) || HasInside(other.Start()) || HasInside(other.End());
+  }
   // End points ordered: left to right, or top to bottom.
   void Normalise();
 

@@ -19,13 +19,6 @@ uint64_t PointKey(Point p) {
   return (static_cast<uint64_t>(static_cast<uint32_t>(p.X)) << 32) | static_cast<uint32_t>(p.Y);
 }
 
-// Two segments touch when they share an end point or an end point of one
-// lies strictly inside the other.
-bool Touches(const TSegment& a, const TSegment& b) {
-  return b.HasEndAt(a.Start()) || b.HasEndAt(a.End()) || b.HasInside(a.Start()) ||
-         b.HasInside(a.End()) || a.HasInside(b.Start()) || a.HasInside(b.End());
-}
-
 // The touched list with a count of segment ends per point, kept up to date
 // as segments change, so that EndsAt is a lookup.
 class TouchedList {
@@ -162,12 +155,7 @@ void TouchedList::Split() {
       c->X2 = p.X;
     c->Normalise();
     EndChange(c);
-    auto piece = std::make_unique<TSegment>();
-    piece->X1 = p.X;
-    piece->Y1 = p.Y;
-    piece->X2 = farEnd.X;
-    piece->Y2 = farEnd.Y;
-    piece->Normalise();
+    auto piece = TSegment::Between(p, farEnd);
     TSegment* added = sheet_.Add(std::move(piece));
     added->SetSelected(false);
     Add(added);
@@ -222,7 +210,7 @@ void TidyAround(TPlatine& sheet, const std::vector<TSegment*>& around) {
     }
     if (s->Selected) continue;
     for (const TSegment* c : around)
-      if (Touches(*s, *c)) {
+      if (s->Touches(*c)) {
         touched.Add(s);
         break;
       }
@@ -261,12 +249,7 @@ void TPlatine::RemovePinStubs(TIOBauteil& object) {
 }
 
 TSegment* TPlatine::AddWire(Point from, Point to) {
-  auto wire = std::make_unique<TSegment>();
-  wire->X1 = from.X;
-  wire->Y1 = from.Y;
-  wire->X2 = to.X;
-  wire->Y2 = to.Y;
-  wire->Normalise();
+  auto wire = TSegment::Between(from, to);
   wire->PaletteHandle = this;
   TSegment* added = wire.get();
   Objects.push_back(std::move(wire));
@@ -289,7 +272,7 @@ void TPlatine::Detach() {
   for (TSegment* s : all) {
     if (!s->Selected) continue;
     for (TSegment* other : all)
-      if (!other->Selected && Touches(*other, *s)) touched.Add(other);
+      if (!other->Selected && other->Touches(*s)) touched.Add(other);
     s->DotAtStart = s->DotAtEnd = false;
     if (s->IsStub()) {
       if (TPin* pin = PinOf(s)) pin->Connected = false;

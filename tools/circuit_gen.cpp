@@ -26,13 +26,7 @@ TIOBauteil* Place(TPlatine& sheet, const std::string& className, int32_t x, int3
 
 namespace {
 TSegment* Segment(TPlatine& sheet, Point a, Point b) {
-  auto s = std::make_unique<TSegment>();
-  s->X1 = a.X;
-  s->Y1 = a.Y;
-  s->X2 = b.X;
-  s->Y2 = b.Y;
-  s->Normalise();
-  TSegment* added = sheet.Add(std::move(s));
+  TSegment* added = sheet.Add(TSegment::Between(a, b));
   added->SetSelected(false);
   return added;
 }
@@ -58,14 +52,7 @@ namespace {
 std::vector<std::unique_ptr<TSegment>> NetPieces(Point a, const std::vector<Point>& ends, int32_t column) {
   std::vector<std::unique_ptr<TSegment>> pieces;
   auto piece = [&pieces](Point p, Point q) {
-    if (p == q) return;
-    auto s = std::make_unique<TSegment>();
-    s->X1 = p.X;
-    s->Y1 = p.Y;
-    s->X2 = q.X;
-    s->Y2 = q.Y;
-    s->Normalise();
-    pieces.push_back(std::move(s));
+    if (p != q) pieces.push_back(TSegment::Between(p, q));
   };
   piece(a, Point{column, a.Y});
   std::vector<int32_t> rows{a.Y};
@@ -75,11 +62,6 @@ std::vector<std::unique_ptr<TSegment>> NetPieces(Point a, const std::vector<Poin
   for (size_t i = 1; i < rows.size(); ++i) piece(Point{column, rows[i - 1]}, Point{column, rows[i]});
   for (Point b : ends) piece(Point{column, b.Y}, b);
   return pieces;
-}
-
-bool Touch(const TSegment& a, const TSegment& b) {
-  return b.HasEndAt(a.Start()) || b.HasEndAt(a.End()) || b.HasInside(a.Start()) || b.HasInside(a.End()) ||
-         a.HasInside(b.Start()) || a.HasInside(b.End());
 }
 
 }  // namespace
@@ -110,7 +92,7 @@ int32_t RouteNet(TPlatine& sheet, TIOBauteil* from, int32_t output, const std::v
     const auto pieces = NetPieces(a, ends, column);
     bool clear = true;
     for (const auto& s : pieces) {
-      for (const TSegment* w : wires) clear = clear && !Touch(*s, *w);
+      for (const TSegment* w : wires) clear = clear && !s->Touches(*w);
       for (Point p : pins) clear = clear && !s->HasEndAt(p) && !s->HasInside(p);
     }
     if (!clear) continue;

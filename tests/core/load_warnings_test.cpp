@@ -126,7 +126,9 @@ TEST_P(OddSettings, LoadWholeAndRunnable) {
     EXPECT_TRUE(p.Warnings.empty()) << p.Warnings[0].Line();
   }
   c.Check(*pinned[1]);
-  if (c.Inputs > 0) EXPECT_TRUE(pinned[1]->InputInverted(0));  // the stored flags apply
+  if (c.Inputs > 0) {
+    EXPECT_TRUE(pinned[1]->InputInverted(0));  // the stored flags apply
+  }
 
   // It runs, and what is written now loads again without a warning and
   // writes the same bytes.

@@ -84,10 +84,13 @@ TEST(EveryDevice, LoadsRunsWithNeutralOutputsAndResavesByteIdentical) {
   }
   run.Start();
   run.Step(3);
-  for (const auto& o : run.Root().Objects)
-    if (auto* h = dynamic_cast<TBTHardware*>(o.get()))
-      for (int32_t j = 0; j < h->OutputCount; ++j)
-        EXPECT_EQ(CircuitFixture::Val(h, j), 0) << h->Interface()->ClassName() << " output " << j;
+  for (const auto& o : run.Root().Objects) {
+    auto* h = dynamic_cast<TBTHardware*>(o.get());
+    if (!h) continue;
+    for (int32_t j = 0; j < h->OutputCount; ++j) {
+      EXPECT_EQ(CircuitFixture::Val(h, j), 0) << h->Interface()->ClassName() << " output " << j;
+    }
+  }
   run.Stop();
 }
 
