@@ -15,6 +15,7 @@
 #include "app/model/app_paths.h"
 #include "app/model/compiler.h"
 #include "app/model/settings.h"
+#include "app/numeric_locale.h"
 #include "app/sound_player.h"
 #include "components/bt_dll.h"
 #include "core/folders.h"
@@ -58,6 +59,7 @@ bool ParseOptions(const QStringList& args, telvarin::StartOptions& o) {
 int main(int argc, char** argv) {
   using namespace telvarin;
   QApplication app(argc, argv);
+  KeepCNumberNotation();
   Q_INIT_RESOURCE(resources);
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Telvarin"));
 

@@ -215,6 +215,7 @@ void MainWindow::CreatePanelWindow() {
   panel_ = std::make_unique<FrontPanelWindow>(project_->Panel);
   panel_->ProjectPath = fileName_.toStdString();
   panel_->StandaloneRuntime = runtime_;
+  SetElementHelpShown(!runtime_);  // the runtime has no help
   connect(panel_.get(), &FrontPanelWindow::StartRequested, this, &MainWindow::StartRun);
   connect(panel_.get(), &FrontPanelWindow::StopRequested, this, &MainWindow::StopRun);
   connect(panel_.get(), &FrontPanelWindow::CloseInRuntimeRequested, this, &QWidget::close);

@@ -89,7 +89,8 @@ struct DialogField {
   // equals ShownValue.
   const int32_t* ShownWhile = nullptr;
   int32_t ShownValue = 0;
-  bool Focus = false;  // has the focus when the dialog opens
+  bool Focus = false;     // has the focus when the dialog opens
+  bool Disabled = false;  // shown, but cannot be changed
   // The title of this field's group follows a number field of the same form
   // while the user edits it: TitleOf(value of the field bound to TitleFollows).
   const int32_t* TitleFollows = nullptr;
@@ -145,6 +146,8 @@ struct DialogForm {
 inline Text2 OkText() { return {"&OK", "&OK"}; }
 inline Text2 CancelText() { return {"&Abbrechen", "&Cancel"}; }
 inline Text2 HelpText() { return {"&Hilfe", "&Help"}; }
+// The button of a font field.
+inline Text2 FontChooserText() { return {"&Schriftart...", "&Font..."}; }
 // The answers of a question a dialog asks.
 inline Text2 YesText() { return {"&Ja", "&Yes"}; }
 inline Text2 NoText() { return {"&Nein", "&No"}; }

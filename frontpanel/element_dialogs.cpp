@@ -28,7 +28,6 @@ int16_t To16(int32_t v, int32_t lo, int32_t hi) { return static_cast<int16_t>(st
 
 const Text2 kColoursGroup{"Farben", "Colours"};
 const Text2 kFontGroup{"Schrift", "Font"};
-const Text2 kFontButton{"&Schriftart...", "&Font..."};
 const Text2 kFontColour{"Schriftfarbe:", "Font colour:"};
 
 FontChoice FontOf(const std::string& name, int32_t height, uint8_t style) {
@@ -45,6 +44,12 @@ const std::vector<Text2>& LampColourNames() {
                                         {"blau", "blue"},  {"rosa", "pink"}, {"türkis", "turquoise"}, {"weiß", "white"}};
   return names;
 }
+const std::vector<Text2>& LampShapeNames() {
+  static const std::vector<Text2> names{{"Rechteck", "Rectangle"}, {"Kreis", "Circle"},   {"Halbkreis", "Half circle"},
+                                        {"Dreieck", "Triangle"},   {"Trapez", "Trapezium"}, {"Raute", "Diamond"}};
+  return names;
+}
+
 const std::vector<int32_t>& LampColourValues() {
   static const std::vector<int32_t> values{
       static_cast<int32_t>(Rgb(192, 192, 192)), static_cast<int32_t>(Rgb(255, 0, 0)),
@@ -56,21 +61,15 @@ const std::vector<int32_t>& LampColourValues() {
 
 }  // namespace
 
-double ParseNumber(const std::string& text) {
-  std::string t = text;
-  std::replace(t.begin(), t.end(), ',', '.');
-  char* end = nullptr;
-  const double v = std::strtod(t.c_str(), &end);
-  return end == t.c_str() || !std::isfinite(v) ? 0 : v;
-}
-
 std::string NumberText(double v) { return GeneralNumber(v, 15); }
 
 ElementDialog::ElementDialog(TFP_Element& e)
     : Hint(e.Hint), RuntimeEditable(e.RuntimeEditable), element_(e) {
-  const TDesign* page = e.OwnerDesign;
-  (void)page;
+  // Run-time editing is switched in edit mode only.
+  ShowRuntimeEditable = EditMode();
 }
+
+bool ElementDialog::EditMode() const { return !element_.OwnerDesign || element_.OwnerDesign->isEditing; }
 
 void ElementDialog::Describe(DialogForm& form) {
   form.Edit(kHintGroup, {}, Hint);
@@ -139,13 +138,12 @@ void SchalterDialog::Describe(DialogForm& form) {
   const Text2 design{"Design", "Design"};
   form.Combo(design, {"Farbe:", "Colour:"}, LampColourValue, LampColourNames()).Values = LampColourValues();
   form.Spin(design, {"Randstärke:", "Border width:"}, LampBorder, 2, 8);
-  form.Combo(design, {"Form:", "Shape:"}, LampShape,
-             {{"Rechteck", "Rectangle"}, {"Kreis", "Circle"}, {"Halbkreis", "Half circle"}, {"Dreieck", "Triangle"},
-              {"Trapez", "Trapezium"}, {"Raute", "Diamond"}});
+  form.Combo(design, {"Form:", "Shape:"}, LampShape, LampShapeNames());
   form.Combo(design, {"Winkel:", "Angle:"}, LampAngleIndex, {"0°", "90°", "180°", "270°"});
   form.Preview({"Vorschau", "Preview"}, {150, 80}, preview, 700);
   form.ShowAlways();
-  if (!e_.Taster) form.Radio({"Default", "Default"}, DefaultOn, {"O&n", "O&n"}, {"O&ff", "O&ff"});
+  // A push button is always off at first.
+  form.Radio({"Default", "Default"}, DefaultOn, {"O&n", "O&n"}, {"O&ff", "O&ff"}).Disabled = e_.Taster;
   ElementDialog::Describe(form);
 }
 
@@ -212,11 +210,10 @@ void PotiDialog::Describe(DialogForm& form) {
   form.ShownPage = &e_.DialogPage;  // opens on the page shown last
   form.OnPage({"Potentiometer", "Potentiometer"});
   const Text2 range{"Einstellbereich", "Range"};
-  if (!e_.Digital) {
-    form.Edit(range, {"Endwert links:", "Left end value:"}, Left);
-    form.Edit(range, {"Endwert rechts:", "Right end value:"}, Right);
-    form.Spin(range, {"Schritte:", "Steps:"}, Steps, 10, 1000);
-  }
+  // A digital potentiometer's range is fixed.
+  form.Edit(range, {"Endwert links:", "Left end value:"}, Left).Disabled = e_.Digital;
+  form.Edit(range, {"Endwert rechts:", "Right end value:"}, Right).Disabled = e_.Digital;
+  form.Spin(range, {"Schritte:", "Steps:"}, Steps, 10, 1000).Disabled = e_.Digital;
   form.Radio({"Charakteristik", "Characteristic"}, Characteristic,
              {{"&linear", "&linear"}, {"logarithmisch, &rechts", "logarithmic, &right"},
               {"logarithmisch, &links", "logarithmic, &left"}});
@@ -264,13 +261,13 @@ void PotiDialog::Apply() {
   ElementDialog::Apply();
   const double oldStart = e_.StartValue;
   if (!e_.Digital) {
-    e_.LeftValue = ParseNumber(Left);
-    e_.RightValue = ParseNumber(Right);
+    e_.LeftValue = ParseTypedNumber(Left);
+    e_.RightValue = ParseTypedNumber(Right);
     e_.Steps = To16(Steps, 10, 1000);
   }
   e_.Characteristic = static_cast<uint8_t>(std::clamp(Characteristic, 0, 2));
   e_.Detent = Detent;
-  e_.StartValue = ParseNumber(Start);
+  e_.StartValue = ParseTypedNumber(Start);
   e_.ScaleStyle = std::clamp(ScaleStyle, 0, 3);
   e_.ScaleDivisions = std::clamp(Divisions, 1, 100);
   e_.LongTickEvery = std::clamp(LongEvery, 1, 100);
@@ -278,8 +275,9 @@ void PotiDialog::Apply() {
   e_.KnobStyle = std::clamp(KnobStyle, 0, 9);
   e_.DotColor = DotColor;
   e_.ScaleColor = ScaleColor;
-  // The step count or the ends may have changed: recompute the value.
-  const double v = e_.StartValue != oldStart ? e_.StartValue : e_.Value;
+  // The step count or the ends may have changed: recompute the value. A new
+  // start value is taken at once while the panel is edited.
+  const double v = EditMode() && e_.StartValue != oldStart ? e_.StartValue : e_.Value;
   e_.SetStep(std::min<int32_t>(e_.Step, e_.StepCount()));
   e_.SetValue(v);
 }
@@ -296,10 +294,9 @@ void SliderDialog::Describe(DialogForm& form) {
   const Text2 poti{"Poti", "Slider"};
   form.OnPage(poti);
   // The range is kept in 16 bits: the fields allow no more.
-  if (!e_.BisteDigital) {
-    form.Spin(poti, {"Maximum:", "Maximum:"}, Max, -32768, 32767);
-    form.Spin(poti, {"Minimum:", "Minimum:"}, Min, -32768, 32767);
-  }
+  // A digital slider's range is fixed.
+  form.Spin(poti, {"Maximum:", "Maximum:"}, Max, -32768, 32767).Disabled = e_.BisteDigital;
+  form.Spin(poti, {"Minimum:", "Minimum:"}, Min, -32768, 32767).Disabled = e_.BisteDigital;
   form.Spin(poti, {"Default", "Default"}, Default, -32768, 32767);
   form.Check(poti, {"&Ganze Werte", "&Whole values"}, Whole);
   form.Radio(poti, Vertical, {"&senkrecht", "&vertical"}, {"&wagerecht", "&horizontal"});
@@ -362,7 +359,7 @@ Point NumEingabeDialog::PaintPreview(Canvas& c) const {
   n.SetSize(std::clamp(e_.Width, 40, 150), std::clamp(e_.Height, 12, 30));
   n.Background = Background;
   n.TextColour = TextColour;
-  n.SetValue(ParseNumber(Default));
+  n.SetValue(ParseTypedNumber(Default));
   n.Paint(c);
   return {n.Width, n.Height};
 }
@@ -371,8 +368,8 @@ void NumEingabeDialog::Apply() {
   ElementDialog::Apply();
   e_.Background = Background;
   e_.TextColour = TextColour;
-  const double v = ParseNumber(Default);
-  if (v != e_.DefaultValue && e_.OwnerDesign && e_.OwnerDesign->isEditing) e_.SetValue(v);
+  const double v = ParseTypedNumber(Default);
+  if (v != e_.DefaultValue && EditMode()) e_.SetValue(v);
   e_.DefaultValue = v;
 }
 
@@ -418,8 +415,10 @@ void HexInputDialog::Apply() {
   e_.ZeichenFarbe = TextColour;
   e_.BKFarbe = Background;
   e_.Decimal = Decimal;
-  e_.DefaultValue = std::clamp(Default, 0, e_.MaxDigit());
-  e_.SetStand(e_.Stand);  // "0...9" limits the current digit
+  const int32_t d = std::clamp(Default, 0, e_.MaxDigit());
+  const bool changed = d != e_.DefaultValue;
+  e_.DefaultValue = d;
+  e_.SetStand(changed && EditMode() ? d : e_.Stand);  // "0...9" limits the current digit
 }
 
 AuswahllisteDialog::AuswahllisteDialog(TAuswahlliste& e)
@@ -556,8 +555,8 @@ void BarDialog::Describe(DialogForm& form) {
 void BarDialog::Apply() {
   ElementDialog::Apply();
   auto take = [this](auto& b) {
-    b.Von = ParseNumber(From);
-    b.Bis = ParseNumber(To);
+    b.Von = ParseTypedNumber(From);
+    b.Bis = ParseTypedNumber(To);
     b.T1 = To16(T1, 0, 100);
     b.T2 = To16(T2, 0, 100);
     b.T3 = To16(T3, 0, 100);
@@ -590,7 +589,7 @@ void BarDialog::Apply() {
 }
 
 NumDisplayDialog::NumDisplayDialog(TNumDisplay& e)
-    : ElementDialog(e), Mode(e.NDFormat & kNumFixed ? 1 : 0), Before(std::clamp<int32_t>(e.NDVorKomma, 1, 12)),
+    : ElementDialog(e), Mode(e.NDFormat & kNumFixed ? 1 : e.NDFormat & kNumFloating ? 0 : -1), Before(std::clamp<int32_t>(e.NDVorKomma, 1, 12)),
       After(std::clamp<int32_t>(e.NDNachKomma, 0, 12)), Places(std::clamp<int32_t>(e.NDVorKomma, 2, 12)),
       Suppress(e.NDFormat & kNumSuppressZeros), Autorange(e.Autorange != 0),
       Unit(e.NDEinheit.Get()), Font(FontOf(e.FontName.Get(), e.FontHeight, e.FontStyle)), FontColour(e.FontColour),
@@ -616,10 +615,13 @@ void NumDisplayDialog::Describe(DialogForm& form) {
 
 void NumDisplayDialog::Apply() {
   ElementDialog::Apply();
-  uint8_t f = Mode == 1 ? kNumFixed : kNumFloating;
-  if (Mode == 1 && Suppress) f |= kNumSuppressZeros;
-  e_.NDFormat = f;
-  e_.NDVorKomma = Mode == 1 ? To16(Before, 1, 12) : To16(Places, 2, 12);
+  // A display in the plain form keeps it unless a mode is chosen.
+  if (Mode >= 0) {
+    uint8_t f = Mode == 1 ? kNumFixed : kNumFloating;
+    if (Mode == 1 && Suppress) f |= kNumSuppressZeros;
+    e_.NDFormat = f;
+    e_.NDVorKomma = Mode == 1 ? To16(Before, 1, 12) : To16(Places, 2, 12);
+  }
   e_.NDNachKomma = To16(After, 0, 12);
   e_.NDEinheit.Set(Unit);
   e_.Autorange = Autorange ? 1 : 0;
@@ -693,7 +695,7 @@ void MeterDialog::TakePreset(int preset) {
 
 Point MeterDialog::PaintPreview(Canvas& c) const {
   TMeter m;
-  const double lo = ParseNumber(Min), hi = ParseNumber(Max);
+  const double lo = ParseTypedNumber(Min), hi = ParseTypedNumber(Max);
   if (std::fabs(lo - hi) > 1e-16) {
     m.MLinks = lo;
     m.MRechts = hi;
@@ -720,7 +722,7 @@ Point MeterDialog::PaintPreview(Canvas& c) const {
 
 void MeterDialog::Apply() {
   ElementDialog::Apply();
-  const double lo = ParseNumber(Min), hi = ParseNumber(Max);
+  const double lo = ParseTypedNumber(Min), hi = ParseTypedNumber(Max);
   // Equal ends are refused, as the setters do.
   if (std::fabs(lo - hi) > 1e-16) {
     e_.MLinks = lo;
@@ -767,17 +769,46 @@ void TextFieldDialog::Apply() {
   fieldColour_ = FieldColour;
 }
 
-PLampeDialog::PLampeDialog(TPLampe& e) : ElementDialog(e), BaseColour(e.BaseColour), e_(e) {}
+PLampeDialog::PLampeDialog(TPLampe& e)
+    : ElementDialog(e), BaseColour(static_cast<int32_t>(e.BaseColour)), Border(std::clamp(e.BorderWidth, 2, 8)),
+      Shape(e.Shape), AngleIndex(e.Angle / 90 % 4),
+      Nominal(NumberText(static_cast<double>(DecodeExtended(e.NennSpannung)))), e_(e) {}
 
 void PLampeDialog::Describe(DialogForm& form) {
   form.Caption = {"Plastiklampe", "Plastic lamp"};
-  form.Swatch({"Design", "Design"}, {"Farbe:", "Colour:"}, BaseColour);
+  const Text2 design{"Design", "Design"};
+  // A colour that is none of the list's stays as it is.
+  form.Combo(design, {"Farbe:", "Colour:"}, BaseColour, LampColourNames()).Values = LampColourValues();
+  form.Spin(design, {"Randstärke:", "Border width:"}, Border, 2, 8);
+  form.Combo(design, {"Form:", "Shape:"}, Shape, LampShapeNames());
+  form.Combo(design, {"Winkel:", "Angle:"}, AngleIndex, {"0°", "90°", "180°", "270°"});
+  form.Edit({"Spannung", "Voltage"}, {"Nennspannung:", "Nominal voltage:"}, Nominal);
+  form.Preview({"Vorschau", "Preview"}, {80, 80}, [this](Canvas& c, int32_t tick) { return PaintPreview(c, tick); }, 700);
   ElementDialog::Describe(form);
+}
+
+Point PLampeDialog::PaintPreview(Canvas& c, int32_t tick) const {
+  TPLampe l;
+  l.SetSize(std::clamp(e_.Width, 16, 80), std::clamp(e_.Height, 16, 80));
+  l.BaseColour = static_cast<Colour>(BaseColour);
+  l.BorderWidth = std::clamp(Border, 2, 8);
+  l.Shape = static_cast<uint8_t>(std::clamp(Shape, 0, 5));
+  l.Angle = std::clamp(AngleIndex, 0, 3) * 90;
+  l.SetIstSpannung(tick % 2 == 1 ? static_cast<double>(DecodeExtended(l.NennSpannung)) : 0);
+  l.Paint(c);
+  return {l.Width, l.Height};
 }
 
 void PLampeDialog::Apply() {
   ElementDialog::Apply();
-  e_.BaseColour = BaseColour;
+  e_.BaseColour = static_cast<Colour>(BaseColour);
+  e_.BorderWidth = std::clamp(Border, 2, 8);
+  e_.Shape = static_cast<uint8_t>(std::clamp(Shape, 0, 5));
+  e_.Angle = std::clamp(AngleIndex, 0, 3) * 90;
+  // Only a positive nominal voltage can scale the brightness.
+  const double nominal = ParseTypedNumber(Nominal);
+  if (nominal > 0) e_.NennSpannung = EncodeExtended(static_cast<Value>(nominal));
+  e_.SetIstSpannung(e_.IstSpannung);
 }
 
 HexDisplayDialog::HexDisplayDialog(THexDisplay& e)

@@ -17,6 +17,7 @@ namespace telvarin {
 class ElementDialog : public DialogModel {
  public:
   explicit ElementDialog(TFP_Element& e);
+  int HelpTopic() const override { return ElementHelpShown() ? element_.HelpContext : 0; }
   void Describe(DialogForm& form) override;
   virtual void Apply();
   std::string Hint;
@@ -24,12 +25,12 @@ class ElementDialog : public DialogModel {
   bool ShowRuntimeEditable = true;
 
  protected:
+  // The panel is being edited (or the element stands on no page): a new
+  // initial value moves the element to it at once.
+  bool EditMode() const;
   TFP_Element& element_;
 };
 
-// A number typed as text: a comma is accepted as separator; not a number
-// gives 0.
-double ParseNumber(const std::string& text);
 std::string NumberText(double v);
 
 class SchalterDialog : public ElementDialog {
@@ -223,7 +224,10 @@ class PLampeDialog : public ElementDialog {
   std::string_view DialogClass() const override { return "TPLampeDlg"; }
   void Describe(DialogForm& form) override;
   void Apply() override;
-  Colour BaseColour;
+  int32_t BaseColour, Border, Shape, AngleIndex;
+  std::string Nominal;
+  // The lamp as chosen, lit at odd ticks.
+  Point PaintPreview(Canvas& c, int32_t tick) const;
 
  private:
   TPLampe& e_;

@@ -122,7 +122,9 @@ void PaintLampFace(Canvas& c, const Rect& r, Colour colour, uint8_t shape, int32
 }
 
 bool LongTick(int32_t i, int32_t start, int32_t every) {
-  const int32_t first = std::max(1, start) - 1;
+  // Tick i is the start's tick when i + 1 == start: a start of 0 has none.
+  if (start <= 0) return false;
+  const int32_t first = start - 1;
   if (i < first) return false;
   return every <= 0 ? i == first : (i - first) % every == 0;
 }
@@ -136,6 +138,7 @@ void PaintRoundScale(Canvas& c, Point centre, int r0, int r1, int r2, int32_t st
     return Point{centre.X + static_cast<int32_t>(std::lround(std::sin(t) * r)),
                  centre.Y + static_cast<int32_t>(std::lround(std::cos(t) * r))};
   };
+  c.Line(at(5.5416, r0), at(5.5416, r2));  // the start of the scale, whichever division
   for (int32_t i = 0; i <= n; ++i) {
     double t;
     if (style == 2)

@@ -161,7 +161,7 @@ void TPLED::StoredFields(FieldIO& io) {
 
 TPLampe::TPLampe() {
   Width = Height = 25;
-  Hint = Tr("Plastikleuchte", "Plastic lamp");
+  Hint = Tr("Plastiklampe", "Plastic lamp");
 }
 
 void TPLampe::SetIstSpannung(double v) {
@@ -460,7 +460,7 @@ void TNumDisplay::StoredFields(FieldIO& io) {
 THexDisplay::THexDisplay() {
   Width = 21;
   Height = 26;
-  Hint = Tr("HEX-Display", "HEX display");
+  Hint = "HEX-Display";
 }
 
 void THexDisplay::SetStand(int32_t v) {
@@ -1013,6 +1013,9 @@ void TMeter::StoredFields(FieldIO& io) {
   io.Raw(MGrossStart);
   io.Raw(MGrossSchritt);
   io.Raw(FarbStil);
+  // The preset takes effect as it is read: files before version 3 store no
+  // colours of their own.
+  if (io.Reading() && FarbStil <= 2) SetFarbStil(FarbStil);
   io.Raw16(Width);
   if (io.Version() < 3) {
     if (io.Reading()) Height = Width * 2 / 3;

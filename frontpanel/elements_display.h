@@ -144,7 +144,7 @@ class TLeuchtbalken : public TFP_Element {
   Colour Colour2 = Rgb(255, 255, 0), Colour3 = Rgb(255, 128, 0), Colour4 = colours::kRed, Colour1 = Rgb(128, 255, 0);
   int16_t T1 = 40, T2 = 60, T3 = 80;
   uint8_t LEDModus = 0;
-  int16_t LEDAttack = 0, LEDDecay = 0;
+  int16_t LEDAttack = 0, LEDDecay = 50;
   uint8_t LEDOrientation = 0;
   double Von = 0, Bis = 100;
   BarLevel Level;

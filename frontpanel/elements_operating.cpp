@@ -668,14 +668,7 @@ TNumEingabe::TNumEingabe() {
   Hint = Tr("Numerische Eingabe", "Numeric input");
 }
 
-void TNumEingabe::Commit(const std::string& text) {
-  std::string t = text;
-  std::replace(t.begin(), t.end(), ',', '.');
-  char* end = nullptr;
-  double v = std::strtod(t.c_str(), &end);
-  if (end == t.c_str() || !std::isfinite(v)) v = 0;
-  SetValue(v);
-}
+void TNumEingabe::Commit(const std::string& text) { SetValue(ParseTypedNumber(text)); }
 
 void TNumEingabe::SetValue(double v) {
   Value = v;

@@ -6,10 +6,13 @@ namespace telvarin {
 
 namespace {
 Colour g_panelColor = kButtonFace;
+bool g_helpShown = true;
 }  // namespace
 
 Colour PanelColor() { return g_panelColor; }
 void SetPanelColor(Colour c) { g_panelColor = c; }
+bool ElementHelpShown() { return g_helpShown; }
+void SetElementHelpShown(bool shown) { g_helpShown = shown; }
 
 TFP_Element::TFP_Element() {
   Left = 10;

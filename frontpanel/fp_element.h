@@ -29,6 +29,9 @@ inline constexpr Colour kButtonFace = 0x8000000F;
 inline constexpr Colour kButtonShadow = 0x80000010;
 Colour PanelColor();
 void SetPanelColor(Colour c);
+// Whether element dialogs offer help (not in the standalone runtime).
+bool ElementHelpShown();
+void SetElementHelpShown(bool shown);
 
 // The keys operating elements answer during a run.
 enum class PanelKey : uint8_t { Other, Space, PageUp, PageDown, End, Home, Enter, Backspace, Escape };
@@ -112,6 +115,7 @@ class TFP_Element : public virtual PanelItem {
   bool RuntimeEditable = false;
   bool userEdit = false;
   std::string Hint;       // hint text, stored with the base data
+  int32_t HelpContext = 0;  // help topic of the element's kind: its component's
   bool ShowHint = true;   // decorations switch it off
   bool Visible = true;
   bool Enabled = true;

@@ -96,4 +96,17 @@ ScaledValue AutoRange(double v, const std::string& unit) {
   return {v / 1e-12, "p" + unit};
 }
 
+double ParseTypedNumber(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  std::string t(text);
+  std::replace(t.begin(), t.end(), ',', '.');
+  double v = 0;
+  const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
+  if (t.empty() || error != std::errc() || end != t.data() + t.size() || !std::isfinite(v)) return 0;
+  return v;
+}
+
 }  // namespace telvarin

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace telvarin {
 
@@ -30,6 +31,10 @@ struct ScaledValue {
   std::string Unit;
 };
 ScaledValue AutoRange(double v, const std::string& unit);
+
+// A number as the user types it into a field: "1,5" or "1.5", blanks
+// around it allowed. Text that is not wholly a number gives 0.
+double ParseTypedNumber(std::string_view text);
 
 // The general form with at most `digits` significant places and "." as the
 // separator (the numeric input field's text, meter labels).

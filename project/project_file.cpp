@@ -25,6 +25,7 @@ TFP_Element* PanelHost::CreateElement(TIOBauteil& object, MacroPage* page) {
   TDesign& d = PageOf(page);
   TFP_Element* e = d.AddElement(object.FrontClassName.str());
   object.FrontElement = e;
+  if (e) e->HelpContext = object.HelpContext;
   NameElement(object);
   if (auto* front = dynamic_cast<TBTFront*>(&object)) front->LinkElement();
   return e;

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "app/frontpanel/fp_window.h"
+#include "app/numeric_locale.h"
 #include "core/encoding.h"
 #include "core/runner.h"
 #include "frontpanel/elements_misc.h"
@@ -74,6 +75,7 @@ int RunningProject(QApplication& app, const QString& out, const std::string& pat
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  KeepCNumberNotation();
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("front_panel.png");
   if (argc > 2) return RunningProject(app, out, argv[2]);
   TFrontplatte panel;

@@ -320,6 +320,7 @@ void FormDialog::AddField(size_t index, const DialogField& f) {
     if (!f.Unit.Empty()) s.Grid->addWidget(new QLabel(UiText(f.Unit), this), row, 2);
     bound_.push_back({&f, w, nullptr, 0, {}});
     if (f.Focus) focus_ = w;
+    if (f.Disabled) w->setEnabled(false);
   };
 
   switch (f.Type) {
@@ -363,6 +364,7 @@ void FormDialog::AddField(size_t index, const DialogField& f) {
     case K::Check: {
       auto* check = new QCheckBox(UiText(f.Label), this);
       check->setChecked(*f.Flag);
+      check->setEnabled(!f.Disabled);
       check->setObjectName(name);
       s.Grid->addWidget(check, row, 0, 1, 3);
       bound_.push_back({&f, check, nullptr, 0, {}});
@@ -378,6 +380,7 @@ void FormDialog::AddField(size_t index, const DialogField& f) {
         auto* radio = new QRadioButton(UiText(f.Choices[k]), this);
         radio->setObjectName(name + QStringLiteral(".%1").arg(k));
         radio->setChecked(static_cast<int>(k) == chosen);
+        radio->setEnabled(!f.Disabled);
         group->addButton(radio, static_cast<int>(k));
         s.Grid->addWidget(radio, k == 0 ? row : s.Rows++, 0, 1, 3);
         if (!first) first = radio;
@@ -414,11 +417,16 @@ void FormDialog::AddField(size_t index, const DialogField& f) {
       break;
     }
     case K::Font: {
-      auto* button = new QPushButton(FontButtonText(*f.Typeface), this);
+      // The button opens the chooser; the font chosen is named beside it.
+      auto* button = new QPushButton(UiText(FontChooserText()), this);
       button->setAutoDefault(false);
       const size_t at = bound_.size();
       place(button);
       bound_[at].Font = *f.Typeface;
+      auto* shown = new QLabel(FontButtonText(*f.Typeface), this);
+      shown->setObjectName(name + QStringLiteral(".font"));
+      PlaceBeside(button, shown);
+      bound_[at].Shown = shown;
       connect(button, &QPushButton::clicked, this, [this, at] { ChooseFont(at); });
       break;
     }
@@ -501,7 +509,7 @@ void FormDialog::Reload() {
         break;
       case K::Font:
         b.Font = *f.Typeface;
-        static_cast<QPushButton*>(b.Widget)->setText(FontButtonText(b.Font));
+        static_cast<QLabel*>(b.Shown)->setText(FontButtonText(b.Font));
         break;
       default: break;
     }
@@ -539,7 +547,7 @@ void FormDialog::ChooseFont(size_t at) {
   QFontDialog chooser(ToQFont(b.Font), this);
   if (chooser.exec() != QDialog::Accepted) return;
   b.Font = FromQFont(chooser.selectedFont());
-  static_cast<QPushButton*>(b.Widget)->setText(FontButtonText(b.Font));
+  static_cast<QLabel*>(b.Shown)->setText(FontButtonText(b.Font));
   Changed();
 }
 

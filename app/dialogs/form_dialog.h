@@ -60,6 +60,7 @@ class FormDialog : public DialogView {
     // Colour and font fields: what the chooser gave, taken on Apply.
     Colour Chosen = 0;
     FontChoice Font;
+    QWidget* Shown = nullptr;  // font fields: the label naming the font
   };
 
   Section& SectionFor(const DialogField& f, bool sameAsPrevious);

@@ -245,5 +245,21 @@ TEST_F(ElementDialogView, PotentiometerOpensOnTheLastPage) {
   p.EditProperties();
 }
 
+// Element dialogs open their kind's help topic; the runtime offers none.
+TEST_F(ElementDialogView, HelpButtonOutsideTheRuntime) {
+  for (bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "editor" : "runtime");
+    SetElementHelpShown(shown);
+    TPLED led;
+    led.HelpContext = 18005;
+    OnNextModal([&](QDialog& dialog) {
+      EXPECT_EQ(dialog.findChild<QPushButton*>("help") != nullptr, shown);
+      dialog.findChild<QPushButton*>("cancel")->click();
+    });
+    led.EditProperties();
+  }
+  SetElementHelpShown(true);
+}
+
 }  // namespace
 }  // namespace telvarin

@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+
 #include <cstdlib>
+
+#include "app/numeric_locale.h"
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "xcb", 1);
   QApplication app(argc, argv);
+  telvarin::KeepCNumberNotation();
   Q_INIT_RESOURCE(resources);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

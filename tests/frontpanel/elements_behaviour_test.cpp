@@ -9,9 +9,12 @@
 #include <memory>
 #include <vector>
 
+#include "core/extended.h"
 #include "core/language.h"
 #include "core/recording_canvas.h"
 #include "frontpanel/element_dialogs.h"
+#include "frontpanel/element_paint.h"
+#include "frontpanel/fp_designer.h"
 #include "frontpanel/elements_display.h"
 #include "frontpanel/elements_operating.h"
 #include "frontpanel/number_format.h"
@@ -52,6 +55,18 @@ TEST(DisplayNumberFormat, Table) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(FormatDisplayNumber(c.v, {c.format, c.before, c.after}, ','), c.shown) << c.v << " format " << int(c.format);
+}
+
+// What a user types into a number field: comma or point, blanks around;
+// anything that is not wholly a number gives 0.
+TEST(TypedNumbers, WholeTextOrZero) {
+  const struct {
+    const char* Text;
+    double Value;
+  } cases[] = {{"1,5", 1.5},  {"1.5", 1.5},   {" -2,25 ", -2.25}, {"+3", 3},   {"1E3", 1000},
+               {"12abc", 0},  {"0x1A", 0},    {"", 0},            {"  ", 0},   {"inf", 0},
+               {"nan", 0},    {"1,5,2", 0},   {"1e999", 0},       {"--1", 0}};
+  for (const auto& c : cases) EXPECT_EQ(ParseTypedNumber(c.Text), c.Value) << '"' << c.Text << '"';
 }
 
 TEST(DisplayNumberFormat, AutorangeAndLanguageSeparator) {
@@ -380,6 +395,21 @@ TEST(AsciiDisplay, ControlCodes) {
   EXPECT_EQ(d.Text, "a\nc\n");
 }
 
+// Long scale ticks: tick i is long when i + 1 is the start, then every
+// step-th tick after it; a start of 0 makes none long.
+TEST(Scale, LongTicks) {
+  const struct {
+    int32_t Start, Every;
+    std::vector<int32_t> Long;  // of ticks 0..20
+  } cases[] = {{1, 5, {0, 5, 10, 15, 20}}, {3, 4, {2, 6, 10, 14, 18}}, {0, 5, {}}, {4, 0, {3}}, {21, 1, {20}}};
+  for (const auto& c : cases) {
+    std::vector<int32_t> got;
+    for (int32_t i = 0; i <= 20; ++i)
+      if (LongTick(i, c.Start, c.Every)) got.push_back(i);
+    EXPECT_EQ(got, c.Long) << "start " << c.Start << ", every " << c.Every;
+  }
+}
+
 TEST(Meter, AnglesOfTheEdgeCases) {
   TMeter m;  // 0..100
   m.MTraegheit = 0;
@@ -507,6 +537,46 @@ TEST(ElementStorage, ReadAndWrittenBackUnchanged) {
   }
 }
 
+// The meter's colour preset takes effect as it is read: a version-2 file
+// stores no colours, a later one stores its own, which win.
+TEST(ElementStorage, MeterPresetAppliedOnReading) {
+  // Version 2: base data (stacking number, not transparent), then the
+  // meter's fields up to its width.
+  TWriter w;
+  const uint8_t base[] = {0x02, 1, 0x08};
+  w.Write(base, sizeof base);
+  const double lo = 0, hi = 10;
+  w.Write(&lo, 8);
+  w.Write(&hi, 8);
+  const RawText<256> unit("V");
+  const RawText<21> caption("U");
+  w.Write(unit.Bytes.data(), unit.Bytes.size());
+  w.Write(caption.Bytes.data(), caption.Bytes.size());
+  const int16_t counts[] = {0, 20, 1, 5};
+  w.Write(counts, sizeof counts);
+  const uint8_t preset = 2;  // "gelb"
+  w.Write(&preset, 1);
+  const int16_t width = 150;
+  w.Write(&width, 2);
+  TMeter old;
+  TReader r(w.Bytes());
+  old.LoadData(r, 2);
+  EXPECT_TRUE(r.AtEnd());
+  EXPECT_EQ(old.FarbStil, 2);
+  EXPECT_EQ(old.BackColour, Rgb(255, 255, 172));
+  EXPECT_EQ(old.TextColour, Rgb(0, 128, 128));
+
+  TMeter m;
+  m.SetFarbStil(0);
+  m.BackColour = Rgb(1, 2, 3);  // changed after the preset
+  const std::vector<uint8_t> bytes = Saved(m);
+  TMeter copy;
+  TReader r3(bytes);
+  copy.LoadData(r3, 3);
+  EXPECT_EQ(copy.BackColour, Rgb(1, 2, 3));
+  EXPECT_EQ(copy.TextColour, colours::kWhite);
+}
+
 TEST(ElementStorage, ListCountFromFileIsChecked) {
   TAuswahlliste l;
   l.Entries.assign(3, "x");
@@ -592,8 +662,6 @@ TEST(ElementDialogs, ColourSwatchesReachTheElement) {
          auto& l = static_cast<const TPLED&>(e);
          return std::vector<Colour>{l.Colour1, l.Colour2, l.Colour3};
        }},
-      {"lamp", Make<TPLampe>, [](TFP_Element& e) { return std::make_unique<PLampeDialog>(static_cast<TPLampe&>(e)); },
-       [](const TFP_Element& e) { return std::vector<Colour>{static_cast<const TPLampe&>(e).BaseColour}; }},
       {"LED bar", Make<TLEDBAR>, [](TFP_Element& e) { return std::make_unique<BarDialog>(e, true); },
        [](const TFP_Element& e) {
          auto& b = static_cast<const TLEDBAR&>(e);
@@ -890,6 +958,63 @@ TEST(SwitchPictures, GradientButtonDirection) {
       EXPECT_EQ(g[0]->Top, on ? s.EndColour : s.BeginColour);
     }
   }
+}
+
+// The lamp's dialog: colour from the lamp list, border, shape, angle and
+// the nominal voltage typed with a comma; a nominal voltage that is not
+// positive is refused.
+TEST(ElementDialogs, PlasticLampDesign) {
+  TPLampe l;
+  PLampeDialog d(l);
+  DialogForm form;
+  d.Describe(form);
+  const auto colour = std::find_if(form.Fields.begin(), form.Fields.end(),
+                                   [&](const DialogField& f) { return f.Number == &d.BaseColour; });
+  ASSERT_NE(colour, form.Fields.end());
+  d.BaseColour = colour->Values[4];  // "blau"
+  d.Border = 5;
+  d.Shape = 3;
+  d.AngleIndex = 2;
+  d.Nominal = "2,5";
+  d.Apply();
+  EXPECT_EQ(l.BaseColour, Rgb(0, 0, 255));
+  EXPECT_EQ(l.BorderWidth, 5);
+  EXPECT_EQ(l.Shape, 3);
+  EXPECT_EQ(l.Angle, 180);
+  EXPECT_DOUBLE_EQ(static_cast<double>(DecodeExtended(l.NennSpannung)), 2.5);
+  PLampeDialog again(l);
+  again.Nominal = "0";
+  again.Apply();
+  EXPECT_DOUBLE_EQ(static_cast<double>(DecodeExtended(l.NennSpannung)), 2.5);
+}
+
+// New initial values move the element at once only while the panel is
+// edited; a display in the plain form keeps it through OK.
+TEST(ElementDialogs, InitialValuesInEditModeOnly) {
+  for (bool editing : {true, false}) {
+    SCOPED_TRACE(editing ? "edit mode" : "run mode");
+    TDesign page;
+    page.isEditing = editing;
+    auto& hex = static_cast<THexInput&>(*page.AddElement("THexInput"));
+    hex.SetStand(3);
+    HexInputDialog hd(hex);
+    hd.Default = 9;
+    hd.Apply();
+    EXPECT_EQ(hex.Stand, editing ? 9 : 3);
+    auto& poti = static_cast<TPoti&>(*page.AddElement("TPoti"));
+    poti.SetValue(20);
+    PotiDialog pd(poti);
+    pd.Start = "70";
+    pd.Apply();
+    EXPECT_NEAR(poti.Value, editing ? 70 : 20, 0.5);
+    HexInputDialog shown(hex);
+    EXPECT_EQ(shown.ShowRuntimeEditable, editing);
+  }
+  TNumDisplay plain;
+  plain.NDFormat = kNumPlain;
+  NumDisplayDialog nd(plain);
+  nd.Apply();
+  EXPECT_EQ(plain.NDFormat, kNumPlain);
 }
 
 // The potentiometer's dialog opens on the page shown last.

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include "app/numeric_locale.h"
+
 namespace {
 // The offscreen platform says for every fixed-size dialog that it cannot
 // pass size hints on; nothing a test needs to read.
@@ -17,6 +19,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler(Messages);
   QApplication app(argc, argv);
+  telvarin::KeepCNumberNotation();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
