@@ -481,7 +481,7 @@ int32_t TSlider::TrackEnd() const {
 
 double TSlider::ValueAtPos(int32_t p) const {
   const int32_t p0 = TrackStart(), p1 = TrackEnd();
-  const double lo = Minimum(), hi = Maximum();
+  const double lo = TrackStartValue(), hi = TrackEndValue();
   const double u = p1 > p0 ? std::clamp(double(p - p0) / (p1 - p0), 0.0, 1.0) : 0.0;
   double v;
   switch (Characteristic) {
@@ -494,9 +494,9 @@ double TSlider::ValueAtPos(int32_t p) const {
 
 int32_t TSlider::PosOfValue(double v) const {
   const int32_t p0 = TrackStart(), p1 = TrackEnd();
-  const double lo = Minimum(), hi = Maximum();
+  const double lo = TrackStartValue(), hi = TrackEndValue();
   // Equal range ends: every value sits at the start of the track.
-  if (hi <= lo || p1 <= p0) return p0;
+  if (hi == lo || p1 <= p0) return p0;
   if (GanzWert || BisteDigital) v = std::nearbyint(v);
   const double f = std::clamp((v - lo) / (hi - lo), 0.0, 1.0);
   double u;

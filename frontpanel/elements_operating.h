@@ -157,8 +157,12 @@ class TSlider : public TFP_Element {
   bool GetBisteHSkalierbar() const override { return !Senkrecht; }
   bool GetBisteVSkalierbar() const override { return Senkrecht; }
 
-  int32_t Minimum() const { return BisteDigital ? 0 : std::min(MinWert, MaxWert); }
-  int32_t Maximum() const { return BisteDigital ? 255 : std::max(MinWert, MaxWert); }
+  // The values at the track's start and end (a minimum above the maximum
+  // makes the slider run backwards), and the smaller and larger of them.
+  int32_t TrackStartValue() const { return BisteDigital ? 0 : MinWert; }
+  int32_t TrackEndValue() const { return BisteDigital ? 255 : MaxWert; }
+  int32_t Minimum() const { return std::min(TrackStartValue(), TrackEndValue()); }
+  int32_t Maximum() const { return std::max(TrackStartValue(), TrackEndValue()); }
   // Limited to the range; whole values when GanzWert or digital.
   void SetWert(double v);
   void SetBisteDigital(bool on);

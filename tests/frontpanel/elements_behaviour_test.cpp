@@ -223,6 +223,16 @@ TEST(SliderValue, PositionsValuesAndEqualEnds) {
   EXPECT_EQ(s.Wert, 7);
   EXPECT_EQ(s.PosOfValue(7), s.TrackStart());
   EXPECT_EQ(s.ValueAtPos(50), 7);
+  // A minimum above the maximum runs the slider backwards.
+  s.MinWert = 100;
+  s.MaxWert = 0;
+  EXPECT_EQ(s.ValueAtPos(s.TrackStart()), 100);
+  EXPECT_EQ(s.ValueAtPos(s.TrackEnd()), 0);
+  s.SetWert(25);
+  EXPECT_EQ(s.Wert, 25);
+  EXPECT_NEAR(s.ValueAtPos(s.HandlePos()), 25, 1);
+  s.PressKey(PanelKey::End, 0);
+  EXPECT_EQ(s.Wert, 0);
 }
 
 TEST(SliderInput, WheelStepsOneUnitWhenTheTrackIsLonger) {
