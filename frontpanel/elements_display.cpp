@@ -919,7 +919,7 @@ void TMeter::Paint(Canvas& c) {
     c.SetPen(TextColour, 1);
     for (int k = 0; k < 100; ++k)
       c.Line(Polar(cx, cy, rad, 0.75 * kPi + k * kPi / 200), Polar(cx, cy, rad, 0.75 * kPi + (k + 1) * kPi / 200));
-    c.SetPen(MirrorColour == kButtonFace ? PanelColor() : MirrorColour, 2);
+    c.SetPen(MirrorColour, 2);
     const double mr = rad - Height / 10;
     for (int k = 0; k < 50; ++k)
       c.Line(Polar(cx, cy, mr, 0.75 * kPi + k * kPi / 100), Polar(cx, cy, mr, 0.75 * kPi + (k + 1) * kPi / 100));
@@ -940,6 +940,22 @@ void TMeter::Paint(Canvas& c) {
     c.SetPen(TextColour, 1);
     const bool horizontal = DialStyle == 1;
     const double len = 0.8 * (horizontal ? W : H);
+    // The scale line along the ticks' base, and the mirror beside it on the
+    // needle's side.
+    const int32_t from = static_cast<int32_t>(std::lround((horizontal ? W : H) / 2 - len / 2));
+    const int32_t to = static_cast<int32_t>(std::lround((horizontal ? W : H) / 2 + len / 2));
+    const int32_t base = horizontal ? Height / 4 : DialStyle == 2 ? Width * 2 / 3 : Width / 3;
+    const int32_t mirror = horizontal ? base + Height / 25 : DialStyle == 2 ? base - Height / 25 : base + Height / 25;
+    if (horizontal)
+      c.Line({from, base}, {to, base});
+    else
+      c.Line({base, from}, {base, to});
+    c.SetPen(MirrorColour, 2);
+    if (horizontal)
+      c.Line({from, mirror}, {to, mirror});
+    else
+      c.Line({mirror, from}, {mirror, to});
+    c.SetPen(TextColour, 1);
     for (int32_t i = 0; i <= n; ++i) {
       const double off = (tickAngle(i) - kPi) / (kPi / 2);
       const int tl = LongTick(i, MGrossStart, MGrossSchritt) ? Height / 7 : Height / 12;
@@ -965,18 +981,37 @@ void TMeter::Paint(Canvas& c) {
   } else {
     const double px = DialStyle == 4 || DialStyle == 6 ? W / 10 : W - W / 10;
     const double py = DialStyle <= 5 ? H - H * 1.25 / 10 : H * 1.25 / 10;
+    const double rad = 0.8 * H;
+    auto phiOf = [this](double a) {
+      return DialStyle == 4 ? a - kPi / 4 : DialStyle == 5 ? a + kPi / 4 : DialStyle == 6 ? 1.25 * kPi - a
+                                                                                         : 2.75 * kPi - a;
+    };
+    // The scale arc, the mirror inside it and the ticks pointing inwards,
+    // so that the quarter dial stays within the element.
     c.SetPen(TextColour, 1);
-    const std::pair<Point, Point> saved = Needle();
-    (void)saved;
+    for (int k = 0; k < 25; ++k)
+      c.Line(Polar(px, py, rad, phiOf(0.75 * kPi + k * kPi / 50)), Polar(px, py, rad, phiOf(0.75 * kPi + (k + 1) * kPi / 50)));
+    c.SetPen(MirrorColour, 2);
+    const double mr = rad - Height / 25.0;
+    for (int k = 0; k < 25; ++k)
+      c.Line(Polar(px, py, mr, phiOf(0.75 * kPi + k * kPi / 50)), Polar(px, py, mr, phiOf(0.75 * kPi + (k + 1) * kPi / 50)));
+    c.SetPen(TextColour, 1);
     for (int32_t i = 0; i <= n; ++i) {
-      double a = tickAngle(i);
-      double phi = DialStyle == 4 ? a - kPi / 4 : DialStyle == 5 ? a + kPi / 4 : DialStyle == 6 ? 1.25 * kPi - a
-                                                                                                : 2.75 * kPi - a;
+      const double phi = phiOf(tickAngle(i));
       const int tl = LongTick(i, MGrossStart, MGrossSchritt) ? Height / 7 : Height / 12;
-      c.Line(Polar(px, py, 0.8 * H, phi), Polar(px, py, 0.8 * H + tl, phi));
+      c.Line(Polar(px, py, rad, phi), Polar(px, py, rad - tl, phi));
     }
+    // End values inside the ends of the arc, the unit between them.
     c.SetFont("Arial", std::max(6, Height / 10), kFontBold);
-    c.Text({Width / 2 - c.TextWidth(unit) / 2, Height / 2 - c.TextHeight(unit) / 2}, unit);
+    auto label = [&](const std::string& t, double a) {
+      const Point p = Polar(px, py, rad - Height / 7 - Height / 20, phiOf(a));
+      const int32_t w = c.TextWidth(t), h = c.TextHeight(t);
+      c.Text({std::clamp(p.X - w / 2, 2, std::max(2, Width - 2 - w)), std::clamp(p.Y - h / 2, 2, std::max(2, Height - 2 - h))},
+             t);
+    };
+    label(left, 1.25 * kPi - 0.1);
+    label(right, 0.75 * kPi + 0.1);
+    label(unit, kPi);
   }
   // The needle: two adjacent one-pixel lines.
   const auto [a, b] = Needle();
@@ -984,7 +1019,9 @@ void TMeter::Paint(Canvas& c) {
   c.Line(a, b);
   const bool steep = std::abs(b.X - a.X) < std::abs(b.Y - a.Y);
   c.Line({a.X + (steep ? 1 : 0), a.Y + (steep ? 0 : 1)}, {b.X + (steep ? 1 : 0), b.Y + (steep ? 0 : 1)});
-  Bevel(c, r, false);
+  // A raised outer and a lowered inner bevel.
+  Bevel(c, r, true);
+  Bevel(c, Rect{1, 1, Width - 1, Height - 1}, false);
 }
 
 void TMeter::EditProperties() { RunElementDialog(*this); }
