@@ -44,6 +44,11 @@ void TFP_Element::LoadData(TReader& r, int version) {
     SetFrontplattenNR(r.ReadInteger());
     Hint = r.ReadString();
     RuntimeEditable = r.ReadBoolean();
+  } else {
+    // Older files knew no page, hint or run-time editing.
+    SetFrontplattenNR(0);
+    Hint.clear();
+    RuntimeEditable = false;
   }
   FieldIO io(r, version);
   StoredFields(io);

@@ -575,6 +575,7 @@ TEST(ElementStorage, MeterPresetAppliedOnReading) {
   EXPECT_EQ(old.FarbStil, 2);
   EXPECT_EQ(old.BackColour, Rgb(255, 255, 172));
   EXPECT_EQ(old.TextColour, Rgb(0, 128, 128));
+  EXPECT_EQ(old.Hint, "") << "a version-2 element has no hint";
 
   TMeter m;
   m.SetFarbStil(0);
