@@ -27,6 +27,29 @@ bool Run(Element& e) {
 int16_t To16(int32_t v, int32_t lo, int32_t hi) { return static_cast<int16_t>(std::clamp(v, lo, hi)); }
 
 const Text2 kColoursGroup{"Farben", "Colours"};
+const Text2 kScaleGroup{"Skale", "Scale"};
+
+// The scale group the potentiometer and the slider share.
+void DescribeScale(DialogForm& form, int32_t& style, int32_t& divisions, int32_t& every, int32_t& start,
+                   Colour& colour) {
+  form.Combo(kScaleGroup, {}, style,
+             {{"Keine Skale", "No scale"}, {"Skale mit linearer Teilung", "Linear scale"},
+              {"Logarithmische Teilung (aufwärts)", "Logarithmic (upwards)"},
+              {"Logarithmische Teilung (abwärts)", "Logarithmic (downwards)"}});
+  form.Spin(kScaleGroup, {"Skalenteile:", "Divisions:"}, divisions, 1, 100);
+  form.Spin(kScaleGroup, {"Skalenteile zwichen großen Skalenstrichen:", "Divisions between long ticks:"}, every, 1, 100);
+  form.Spin(kScaleGroup, {"Große Skalenstriche  beginnen bei Skalenstrich:", "Long ticks start at tick:"}, start, 1, 100);
+  form.Swatch(kScaleGroup, {"Skalenfarbe:", "Scale colour:"}, colour);
+}
+
+// The scale's counts as a potentiometer or slider keeps them.
+template <typename Element>
+void TakeScale(Element& e, int32_t style, int32_t divisions, int32_t every, int32_t start) {
+  e.ScaleStyle = static_cast<decltype(e.ScaleStyle)>(std::clamp(style, 0, 3));
+  e.ScaleDivisions = static_cast<decltype(e.ScaleDivisions)>(std::clamp(divisions, 1, 100));
+  e.LongTickEvery = static_cast<decltype(e.LongTickEvery)>(std::clamp(every, 1, 100));
+  e.LongTickStart = static_cast<decltype(e.LongTickStart)>(std::clamp(start, 1, 100));
+}
 const Text2 kFontGroup{"Schrift", "Font"};
 const Text2 kFontColour{"Schriftfarbe:", "Font colour:"};
 
@@ -220,16 +243,8 @@ void PotiDialog::Describe(DialogForm& form) {
   form.Check({"Charakteristik", "Characteristic"}, {"Mittelstellung einrastend", "Detent in the middle"}, Detent);
   form.Edit({"Simulationsstart", "Simulation start"}, {"Startwert:", "Start value:"}, Start);
   ElementDialog::Describe(form);
-  form.OnPage({"Skale", "Scale"});
-  const Text2 scale{"Skale", "Scale"};
-  form.Combo(scale, {}, ScaleStyle,
-             {{"Keine Skale", "No scale"}, {"Skale mit linearer Teilung", "Linear scale"},
-              {"Logarithmische Teilung (aufwärts)", "Logarithmic (upwards)"},
-              {"Logarithmische Teilung (abwärts)", "Logarithmic (downwards)"}});
-  form.Spin(scale, {"Skalenteile:", "Divisions:"}, Divisions, 1, 100);
-  form.Spin(scale, {"Skalenteile zwichen großen Skalenstrichen:", "Divisions between long ticks:"}, LongEvery, 1, 100);
-  form.Spin(scale, {"Große Skalenstriche  beginnen bei Skalenstrich:", "Long ticks start at tick:"}, LongStart, 1, 100);
-  form.Swatch(scale, {"Skalenfarbe:", "Scale colour:"}, ScaleColor);
+  form.OnPage(kScaleGroup);
+  DescribeScale(form, ScaleStyle, Divisions, LongEvery, LongStart, ScaleColor);
   auto preview = [this](Canvas& c, int32_t) { return PaintPreview(c); };
   form.Preview({"Vorschau", "Preview"}, {110, 110}, preview);
   form.OnPage({"Knopf", "Knob"});
@@ -247,10 +262,7 @@ Point PotiDialog::PaintPreview(Canvas& c) const {
   p.SetSize(std::clamp(e_.Width, 30, 100), std::clamp(e_.Width, 30, 100));
   p.KnobStyle = std::clamp(KnobStyle, 0, 9);
   p.DotColor = DotColor;
-  p.ScaleStyle = std::clamp(ScaleStyle, 0, 3);
-  p.ScaleDivisions = std::clamp(Divisions, 1, 100);
-  p.LongTickEvery = std::clamp(LongEvery, 1, 100);
-  p.LongTickStart = std::clamp(LongStart, 1, 100);
+  TakeScale(p, ScaleStyle, Divisions, LongEvery, LongStart);
   p.ScaleColor = ScaleColor;
   p.SetStep(p.StepCount() / 2);
   p.Paint(c);
@@ -268,10 +280,7 @@ void PotiDialog::Apply() {
   e_.Characteristic = static_cast<uint8_t>(std::clamp(Characteristic, 0, 2));
   e_.Detent = Detent;
   e_.StartValue = ParseTypedNumber(Start);
-  e_.ScaleStyle = std::clamp(ScaleStyle, 0, 3);
-  e_.ScaleDivisions = std::clamp(Divisions, 1, 100);
-  e_.LongTickEvery = std::clamp(LongEvery, 1, 100);
-  e_.LongTickStart = std::clamp(LongStart, 1, 100);
+  TakeScale(e_, ScaleStyle, Divisions, LongEvery, LongStart);
   e_.KnobStyle = std::clamp(KnobStyle, 0, 9);
   e_.DotColor = DotColor;
   e_.ScaleColor = ScaleColor;
@@ -306,16 +315,8 @@ void SliderDialog::Describe(DialogForm& form) {
               {"Logarithmische Charakteristik (abwärts)", "Logarithmic characteristic (downwards)"}});
   form.Check(poti, {"Mittelstellung einrastend", "Detent in the middle"}, Detent);
   ElementDialog::Describe(form);
-  const Text2 scale{"Skale", "Scale"};
-  form.OnPage(scale);
-  form.Combo(scale, {}, ScaleStyle,
-             {{"Keine Skale", "No scale"}, {"Skale mit linearer Teilung", "Linear scale"},
-              {"Logarithmische Teilung (aufwärts)", "Logarithmic (upwards)"},
-              {"Logarithmische Teilung (abwärts)", "Logarithmic (downwards)"}});
-  form.Spin(scale, {"Skalenteile:", "Divisions:"}, Divisions, 1, 100);
-  form.Spin(scale, {"Skalenteile zwichen großen Skalenstrichen:", "Divisions between long ticks:"}, LongEvery, 1, 100);
-  form.Spin(scale, {"Große Skalenstriche  beginnen bei Skalenstrich:", "Long ticks start at tick:"}, LongStart, 1, 100);
-  form.Swatch(scale, {"Skalenfarbe:", "Scale colour:"}, ScaleColour);
+  form.OnPage(kScaleGroup);
+  DescribeScale(form, ScaleStyle, Divisions, LongEvery, LongStart, ScaleColour);
 }
 
 void SliderDialog::Apply() {
@@ -329,10 +330,7 @@ void SliderDialog::Apply() {
   e_.Senkrecht = Vertical;
   e_.Characteristic = std::clamp(Characteristic, 0, 2);
   e_.Detent = Detent;
-  e_.ScaleStyle = std::clamp(ScaleStyle, 0, 3);
-  e_.ScaleDivisions = std::clamp(Divisions, 1, 100);
-  e_.LongTickStart = std::clamp(LongStart, 1, 100);
-  e_.LongTickEvery = std::clamp(LongEvery, 1, 100);
+  TakeScale(e_, ScaleStyle, Divisions, LongEvery, LongStart);
   e_.SkalenFarbe = ScaleColour;
   const int32_t d = std::clamp(Default, e_.Minimum(), e_.Maximum());
   const bool changed = d != e_.DefaultValue;
