@@ -691,9 +691,9 @@ void MeterDialog::TakePreset(int preset) {
   BackColour = m.BackColour;  // the mirror colour stays
 }
 
-Point MeterDialog::PaintPreview(Canvas& c) const {
-  TMeter m;
+void MeterDialog::ApplyLook(TMeter& m) const {
   const double lo = ParseTypedNumber(Min), hi = ParseTypedNumber(Max);
+  // Equal ends are refused, as the setters do.
   if (std::fabs(lo - hi) > 1e-16) {
     m.MLinks = lo;
     m.MRechts = hi;
@@ -710,6 +710,11 @@ Point MeterDialog::PaintPreview(Canvas& c) const {
   m.MirrorColour = MirrorColour;
   m.BackColour = BackColour;
   m.DialStyle = std::clamp(Style, 0, 7);
+}
+
+Point MeterDialog::PaintPreview(Canvas& c) const {
+  TMeter m;
+  ApplyLook(m);
   m.MTraegheit = 0;  // the needle stands where it belongs at once
   m.SetSize(140, 90);
   if (m.Height > 90) m.SetSize(static_cast<int32_t>(90 * (m.AspectRatio() > 0 ? m.AspectRatio() : 1)), 90);
@@ -720,26 +725,9 @@ Point MeterDialog::PaintPreview(Canvas& c) const {
 
 void MeterDialog::Apply() {
   ElementDialog::Apply();
-  const double lo = ParseTypedNumber(Min), hi = ParseTypedNumber(Max);
-  // Equal ends are refused, as the setters do.
-  if (std::fabs(lo - hi) > 1e-16) {
-    e_.MLinks = lo;
-    e_.MRechts = hi;
-  }
-  e_.MEinheit.Set(Unit);
-  e_.Caption.Set(Caption.substr(0, 20));
+  ApplyLook(e_);
   e_.MTraegheit = To16(Inertia, 0, 10);
-  e_.MCharacteristic = std::clamp(Characteristic, 0, 2);
-  e_.ScaleDivision = std::clamp(Division, 0, 2);
-  e_.MSkalenteile = To16(Divisions, 1, 100);
-  e_.MGrossStart = To16(LongStart, 0, 100);
-  e_.MGrossSchritt = To16(LongStep, 0, 100);
   if (Preset >= 0 && Preset <= 2) e_.FarbStil = static_cast<uint8_t>(Preset);
-  e_.TextColour = TextColour;
-  e_.NeedleColour = NeedleColour;
-  e_.MirrorColour = MirrorColour;
-  e_.BackColour = BackColour;
-  e_.DialStyle = std::clamp(Style, 0, 7);
   e_.SetSize(e_.Width, e_.Height);
   e_.SetMWert(e_.MWert);
 }

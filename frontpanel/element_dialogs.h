@@ -190,6 +190,8 @@ class MeterDialog : public ElementDialog {
   Colour TextColour, NeedleColour, MirrorColour, BackColour;
   // A colour preset (0 schwarz, 1 weiss, 2 gelb): three of the four colours.
   void TakePreset(int preset);
+  // Gives a meter the range, texts, scale, colours and style chosen here.
+  void ApplyLook(TMeter& m) const;
   // The meter as chosen, its needle in the middle.
   Point PaintPreview(Canvas& c) const;
 
