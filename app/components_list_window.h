@@ -20,6 +20,7 @@ namespace telvarin {
 class TPlatine;
 
 class TSList : public QWidget {
+  Q_OBJECT
  public:
   explicit TSList(QWidget* parent = nullptr);
 

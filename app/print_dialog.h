@@ -17,6 +17,7 @@ class TPlatine;
 class PrintPreviewPage;
 
 class TPrintDlg : public QDialog {
+  Q_OBJECT
  public:
   explicit TPrintDlg(QWidget* parent = nullptr);
   ~TPrintDlg() override;
