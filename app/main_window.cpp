@@ -25,11 +25,13 @@
 #include <cstdio>
 
 #include "app/compile_dialog.h"
+#include "app/components_list_window.h"
 #include "app/dialogs/dialog_host.h"
 #include "app/frontpanel/fp_window.h"
 #include "app/help_viewer.h"
 #include "app/model/compiler.h"
 #include "app/palette_view.h"
+#include "app/print_dialog.h"
 #include "app/qt_canvas.h"
 #include "app/sheet_view.h"
 #include "core/bauteil.h"
@@ -37,6 +39,7 @@
 #include "core/folders.h"
 #include "core/iobt.h"
 #include "core/language.h"
+#include "hardware/bt_hardware.h"
 #include "hardware/dialogs.h"
 #include "hardware/hardware_ini.h"
 
@@ -276,8 +279,7 @@ void MainWindow::BuildActions() {
        [this] { ImportMacroCommand(); });
   make("saveAsMacro", "Als Makro s&peichern...", "Save as &macro...", QKeySequence(Qt::CTRL | Qt::Key_M), nullptr,
        [this] { SaveAsMacroCommand(); });
-  // Printing arrives with the print preview; until then present and disabled.
-  make("print", "&Drucken...", "&Print...", QKeySequence(Qt::CTRL | Qt::Key_P), "print", [] {});
+  make("print", "&Drucken...", "&Print...", QKeySequence(Qt::CTRL | Qt::Key_P), "print", [this] { PrintCommand(); });
   hint("print", "Drucken", "Print");
   make("compile", "&Compilieren...", "&Compile...", QKeySequence(), nullptr, [this] { CompileCommand(); });
   make("quit", "&Beenden", "&Quit", QKeySequence(), nullptr, [this] { close(); });
@@ -345,7 +347,8 @@ void MainWindow::BuildActions() {
        [this] {
          if (hw::ShowHardwareOverview(project_->Root, runtime_)) modified_ = true;
        });
-  make("componentsList", "&Stückliste erstellen...", "&Components list...", QKeySequence(), "list", [] {});
+  make("componentsList", "&Stückliste erstellen...", "&Components list...", QKeySequence(), "list",
+       [this] { ComponentsListCommand(); });
   hint("componentsList", "Stückliste", "Components list");
   make("grid", "&Raster", "&Grid", QKeySequence(), "grid", [this](bool on) {
     project_->Root.ShowGrid = on;
@@ -551,10 +554,9 @@ void MainWindow::RefreshStates() {
   set("save", rootTab && editing);
   set("saveAs", rootTab && editing);
   for (const char* n : {"new", "open", "examples", "importMacro", "saveAsMacro", "compile", "quit", "text", "grid",
-                        "hints", "zoomIn", "zoomOut", "zoomPage", "modeStandard", "modeConnect", "modeZoom"})
+                        "hints", "zoomIn", "zoomOut", "zoomPage", "modeStandard", "modeConnect", "modeZoom", "print",
+                        "componentsList"})
     set(n, editing);
-  // Waiting for the print preview and the components list.
-  for (const char* n : {"print", "componentsList"}) set(n, false);
   set("hardware", editing);
   const bool mainPage = panel_ && project_->Panel.ShownPage == &project_->Panel.MainPage;
   set("showPanel", panel_ != nullptr);
@@ -934,6 +936,29 @@ void MainWindow::ShowInfo() {
                 "Questions and suggestions: through the help (F1) and the project you got Telvarin from."));
   box.addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
   box.exec();
+}
+
+void MainWindow::PrintCommand() {
+  TPlatine* displayed = sheet_->Sheet();
+  if (!displayed || IsRunning()) return;
+  if (!printDialog_) printDialog_ = new TPrintDlg(this);
+  ShowPrintDialog(*printDialog_, *displayed);
+  sheet_->viewport()->update();
+  RefreshStates();
+}
+
+void MainWindow::ComponentsListCommand() {
+  if (!componentsList_) {
+    componentsList_ = new TSList(this);
+    componentsList_->Options.DeviceClass = hw::DeviceClassOf;
+    componentsList_->Circuit = [this]() -> const TPlatine* { return sheet_->Sheet(); };
+  }
+  componentsList_->Options.LibraryFolder = palette_->Model().LibraryFolder();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  componentsList_->show();
+  componentsList_->raise();
+  componentsList_->Build();
+  QApplication::restoreOverrideCursor();
 }
 
 void MainWindow::CompileCommand() {

@@ -31,6 +31,8 @@ class PaletteView;
 class HelpViewer;
 class FrontPanelWindow;
 class TMakro;
+class TPrintDlg;
+class TSList;
 
 // What the circuits ask of the window: repaints of objects, and news of
 // removed objects (a removed macro takes its tabs along).
@@ -140,6 +142,8 @@ class MainWindow : public QMainWindow {
   void ImportMacroCommand();
   void SaveAsMacroCommand();
   void CompileCommand();
+  void PrintCommand();
+  void ComponentsListCommand();
   void ShowInfo();
   void NewProject();
   void InstallProject(std::unique_ptr<Project> project);
@@ -175,6 +179,9 @@ class MainWindow : public QMainWindow {
   QLabel* runtimeNote_ = nullptr;
   QPointer<HelpViewer> help_;
   std::unique_ptr<FrontPanelWindow> panel_;
+  // Created once and kept, children of this window.
+  TPrintDlg* printDialog_ = nullptr;
+  TSList* componentsList_ = nullptr;
   std::vector<TPlatine*> windows_;
   std::vector<uint8_t> clipboard_;
   QString fileName_;

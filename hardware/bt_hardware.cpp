@@ -182,4 +182,9 @@ void TBTHardware::SimulationStop() {
   if (interface_) interface_->SimStop();
 }
 
+std::string DeviceClassOf(const TIOBauteil& object) {
+  const auto* hardware = object.IsHardware ? dynamic_cast<const TBTHardware*>(&object) : nullptr;
+  return hardware && hardware->Interface() ? hardware->Interface()->ClassName() : std::string();
+}
+
 }  // namespace telvarin::hw

@@ -73,4 +73,8 @@ class TBTHardware : public TGrundBT {
   std::unique_ptr<TIOInterface> interface_;
 };
 
+// The device class of a hardware component (its interface's class name);
+// empty for any other object and for a component without a device.
+std::string DeviceClassOf(const TIOBauteil& object);
+
 }  // namespace telvarin::hw

@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QPlainTextEdit>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
 #include <QTabBar>
 #include <QTimer>
 
+#include "app/components_list_window.h"
 #include "app/frontpanel/fp_window.h"
+#include "app/print_dialog.h"
 #include "app/help_viewer.h"
 #include "app/sheet_view.h"
 #include "core/bt_makro.h"
@@ -66,9 +69,8 @@ TEST_F(MainWindowTest, CommandStatesFollowSelectionClipboardAndTab) {
   window_.RefreshStates();
   for (const char* n : {"cut", "copy", "delete", "duplicate", "toFront", "toBack", "paste", "closeMacro", "stop"})
     EXPECT_FALSE(Enabled(n)) << n;
-  for (const char* n : {"selectAll", "save", "saveAs", "start"}) EXPECT_TRUE(Enabled(n)) << n;
-  // Waiting for their windows: present and disabled.
-  for (const char* n : {"print", "componentsList"}) EXPECT_FALSE(Enabled(n)) << n;
+  for (const char* n : {"selectAll", "save", "saveAs", "start", "print", "componentsList"})
+    EXPECT_TRUE(Enabled(n)) << n;
   for (const char* n : {"showPanel", "addPanel", "panelTitle", "panelProperties", "hardware"}) EXPECT_TRUE(Enabled(n)) << n;
 
   window_.Sheet().Editor().SelectAll(true);
@@ -199,12 +201,47 @@ TEST_F(MainWindowTest, TabsOfNestedMacros) {
   EXPECT_EQ(window_.Sheet().Sheet(), &window_.CurrentProject().Root);
 }
 
+TEST_F(MainWindowTest, ComponentsListAndPrintShowTheDisplayedCircuit) {
+  ASSERT_TRUE(window_.OpenProject(QString::fromStdString(WriteProject("a.prj"))));
+  window_.EditMacro(FindMacro(window_.CurrentProject().Root));
+  TPlatine* displayed = window_.Sheet().Sheet();
+  ASSERT_NE(displayed, &window_.CurrentProject().Root);
+
+  window_.Command("componentsList")->trigger();
+  auto* list = window_.findChild<TSList*>();
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->isVisible());
+  EXPECT_TRUE(list->Text()->toPlainText().startsWith(QStringLiteral("Stückliste\n\n1x INNER")))
+      << list->Text()->toPlainText().toStdString();
+  window_.Command("componentsList")->trigger();
+  EXPECT_EQ(window_.findChildren<TSList*>().size(), 1);
+
+  displayed->SelectAll(true);
+  // The loader's progress window is modal too: wait for the print dialog.
+  TPlatine* shown = nullptr;
+  int tries = 500;
+  std::function<void()> closeWhenShown = [&] {
+    auto* d = window_.findChild<TPrintDlg*>();
+    if (d && d->isVisible()) {
+      shown = d->Circuit();
+      d->accept();
+    } else if (--tries > 0) {
+      QTimer::singleShot(1, closeWhenShown);
+    } else if (d) {
+      d->reject();
+    }
+  };
+  QTimer::singleShot(0, closeWhenShown);
+  window_.Command("print")->trigger();
+  EXPECT_EQ(shown, displayed);
+  for (const auto& o : displayed->Objects) EXPECT_FALSE(o->Selected);
+}
+
 TEST_F(MainWindowTest, RunLetsEventsThroughAndStopsWithinOneSlice) {
   ASSERT_TRUE(window_.OpenProject(QString::fromStdString(WriteProject("a.prj"))));
   window_.StartRun();
   ASSERT_TRUE(window_.IsRunning());
-  EXPECT_FALSE(Enabled("start"));
-  EXPECT_FALSE(Enabled("new"));
+  for (const char* n : {"start", "new", "print", "componentsList"}) EXPECT_FALSE(Enabled(n)) << n;
   EXPECT_TRUE(Enabled("stop"));
 
   // A queued event is handled while the circuit runs.
