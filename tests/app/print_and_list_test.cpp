@@ -53,7 +53,9 @@ TEST(PrintDialog, PreviewPansByDraggingAndCloses) {
     ASSERT_EQ(&d, &dialog);
     EXPECT_TRUE(d.isMaximized());
     EXPECT_FALSE(gate->Selected) << "the dialog opens with nothing selected";
-    if (dialog.Printer().printerName().isEmpty()) EXPECT_EQ(d.windowTitle(), QStringLiteral("Druckvorschau"));
+    if (dialog.Printer().printerName().isEmpty()) {
+      EXPECT_EQ(d.windowTitle(), QStringLiteral("Druckvorschau"));
+    }
 
     // The page keeps the paper's proportions and sits inside its panel.
     QWidget* page = dialog.Page();
