@@ -165,6 +165,18 @@ constexpr Value kBig = 1e99L;
 
 void AddSendPin(TIOPort& p) { p.AddPin(Text("Senden bei neg. Flanke", "Send at neg. edge"), "|SND", 0, 5, false); }
 
+// Sets a port's line (list indexes); a setting the port refuses leaves the
+// rest as they were, and the device runs on with what it has.
+void SetLineQuietly(TCate& c, int baud, int parity, int dataBits, int stopBits) {
+  try {
+    c.SetBaudRate(baud);
+    c.SetParity(parity);
+    c.SetDatabits(dataBits);
+    c.SetStopbits(stopBits);
+  } catch (const ECommError&) {
+  }
+}
+
 }  // namespace
 
 void TComPort::WriteData(TWriter& w) const {
@@ -423,26 +435,13 @@ void TComInterface::SetLine(int baud, int parity, int dataBits, int stopBits) {
   parity_ = std::clamp(parity, 0, 4);
   data_ = std::clamp(dataBits, 0, 4);
   stop_ = std::clamp(stopBits, 0, 2);
-  TCate& c = CommObject();
-  try {
-    c.SetBaudRate(baud_);
-    c.SetParity(parity_);
-    c.SetDatabits(data_);
-    c.SetStopbits(stop_);
-  } catch (const ECommError&) {
-  }
+  SetLineQuietly(CommObject(), baud_, parity_, data_, stop_);
 }
 
 void TComInterface::InitPort() {
   TSerialInterface::InitPort();
   TCate& c = CommObject();
-  try {
-    c.SetBaudRate(baud_);
-    c.SetParity(parity_);
-    c.SetDatabits(data_);
-    c.SetStopbits(stop_);
-  } catch (const ECommError&) {
-  }
+  SetLineQuietly(c, baud_, parity_, data_, stop_);
   c.Multimeter = true;
   c.BisteGDM = false;
 }
@@ -898,12 +897,9 @@ void TSerRelais::InitPort() {
   TCate& c = CommObject();
   try {
     c.SetPort(0);
-    c.SetBaudRate(kBaud19200);
-    c.SetDatabits(_8);
-    c.SetParity(None);
-    c.SetStopbits(_1);
   } catch (const ECommError&) {
   }
+  SetLineQuietly(c, kBaud19200, None, _8, _1);
   c.Multimeter = false;
   c.BisteGDM = false;
 }
