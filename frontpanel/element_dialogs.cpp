@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "frontpanel/fp_designer.h"
 #include "frontpanel/number_format.h"
@@ -13,11 +14,13 @@ namespace {
 
 const Text2 kHintGroup{"Hinweistext", "Hint"};
 
-template <typename Dialog, typename Element>
-bool Run(Element& e) {
+// Shows the dialog made from the element (and any further arguments); OK
+// applies it and repaints the element.
+template <typename Dialog, typename Element, typename... Args>
+bool Run(Element& e, Args&&... args) {
   DialogHost* host = GetDialogHost();
   if (!host) return false;
-  Dialog d(e);
+  Dialog d(e, std::forward<Args>(args)...);
   if (!host->Execute(d)) return false;
   d.Apply();
   e.Invalidate();
@@ -569,9 +572,7 @@ void BarDialog::Apply() {
   };
   if (ledBar_) {
     auto& b = static_cast<TLEDBAR&>(element_);
-    const bool vertical = b.LEDOrientation < 2;
     take(b);
-    (void)vertical;
     b.LEDAnzahl = To16(Count, 3, 100);
     b.LEDSize = To16(Size, 1, 200);
     b.LEDShape = static_cast<uint8_t>(std::clamp(Shape, 0, 2));
@@ -837,48 +838,20 @@ bool RunElementDialog(TSlider& e) { return Run<SliderDialog>(e); }
 bool RunElementDialog(TNumEingabe& e) { return Run<NumEingabeDialog>(e); }
 bool RunElementDialog(THexInput& e) { return Run<HexInputDialog>(e); }
 bool RunElementDialog(TTastatur& e) {
-  DialogHost* host = GetDialogHost();
-  if (!host) return false;
-  TextFieldDialog d(e, e.FontName, e.FontHeight, e.FontStyle, e.FontColour, e.FieldColour, "TTastaturDlg",
-                    {"ASCII-Eingabefeld", "ASCII input field"});
-  if (!host->Execute(d)) return false;
-  d.Apply();
-  e.Invalidate();
-  return true;
+  return Run<TextFieldDialog>(e, e.FontName, e.FontHeight, e.FontStyle, e.FontColour, e.FieldColour, "TTastaturDlg",
+                              Text2{"ASCII-Eingabefeld", "ASCII input field"});
 }
 bool RunElementDialog(TAuswahlliste& e) { return Run<AuswahllisteDialog>(e); }
 bool RunElementDialog(TPLED& e) { return Run<LedDialog>(e); }
 bool RunElementDialog(TPLampe& e) { return Run<PLampeDialog>(e); }
-bool RunElementDialog(TLEDBAR& e) {
-  DialogHost* host = GetDialogHost();
-  if (!host) return false;
-  BarDialog d(e, true);
-  if (!host->Execute(d)) return false;
-  d.Apply();
-  e.Invalidate();
-  return true;
-}
-bool RunElementDialog(TLeuchtbalken& e) {
-  DialogHost* host = GetDialogHost();
-  if (!host) return false;
-  BarDialog d(e, false);
-  if (!host->Execute(d)) return false;
-  d.Apply();
-  e.Invalidate();
-  return true;
-}
+bool RunElementDialog(TLEDBAR& e) { return Run<BarDialog>(e, true); }
+bool RunElementDialog(TLeuchtbalken& e) { return Run<BarDialog>(e, false); }
 bool RunElementDialog(TNumDisplay& e) { return Run<NumDisplayDialog>(e); }
 bool RunElementDialog(THexDisplay& e) { return Run<HexDisplayDialog>(e); }
 bool RunElementDialog(T7Segment& e) { return Run<SevenSegmentDialog>(e); }
 bool RunElementDialog(TASCII_Display& e) {
-  DialogHost* host = GetDialogHost();
-  if (!host) return false;
-  TextFieldDialog d(e, e.FontName, e.FontHeight, e.FontStyle, e.FontColour, e.FieldColour, "TASCIIDlg",
-                    {"ASCII-Display", "ASCII display"});
-  if (!host->Execute(d)) return false;
-  d.Apply();
-  e.Invalidate();
-  return true;
+  return Run<TextFieldDialog>(e, e.FontName, e.FontHeight, e.FontStyle, e.FontColour, e.FieldColour, "TASCIIDlg",
+                              Text2{"ASCII-Display", "ASCII display"});
 }
 bool RunElementDialog(TMeter& e) { return Run<MeterDialog>(e); }
 
