@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace telvarin {
 
@@ -30,6 +31,13 @@ struct Rect {
     Bottom += d;
   }
   bool Contains(Point p) const { return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom; }
+  // The same rectangle with its corners ordered (a frame dragged up or left).
+  Rect Normalised() const {
+    Rect r = *this;
+    if (r.Left > r.Right) std::swap(r.Left, r.Right);
+    if (r.Top > r.Bottom) std::swap(r.Top, r.Bottom);
+    return r;
+  }
 };
 
 // Round to nearest, ties to even (the system's rounding wherever it rounds).

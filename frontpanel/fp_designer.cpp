@@ -273,10 +273,8 @@ void TDesign::MouseMove(Point p, bool leftHeld) {
 
 void TDesign::MouseRelease(Point p) {
   if (!RubberBand) return;
-  Rect r = *RubberBand;
+  const Rect r = RubberBand->Normalised();
   RubberBand.reset();
-  if (r.Left > r.Right) std::swap(r.Left, r.Right);
-  if (r.Top > r.Bottom) std::swap(r.Top, r.Bottom);
   for (auto& e : Elements) {
     if (e->IsPage() && !static_cast<TDesign&>(*e).IsVisible) continue;
     const Rect b = e->Bounds();
@@ -341,9 +339,7 @@ void TDesign::FrameRelease(TFP_Element* e) {
       Moved = false;
     }
     if (s.Handle && s.Tracked) {
-      Rect t = *s.Tracked;
-      if (t.Left > t.Right) std::swap(t.Left, t.Right);
-      if (t.Top > t.Bottom) std::swap(t.Top, t.Bottom);
+      const Rect t = s.Tracked->Normalised();
       e->SetBounds(t.Left + 1, t.Top + 1, t.Right - t.Left - 2, t.Bottom - t.Top - 2);
       MarkChanged();
     }

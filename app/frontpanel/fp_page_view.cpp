@@ -25,6 +25,13 @@ std::map<std::string, std::shared_ptr<ElementView>>& Views() {
 
 QRect ToQRect(const Rect& r) { return QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top); }
 
+// The tracked resize rectangle and the rubber band: dotted, however dragged.
+void DottedFrame(QPainter& p, const Rect& r) {
+  p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(ToQRect(r.Normalised()).adjusted(-1, -1, 0, 0));
+}
+
 QString MenuText(const PanelMenuItem& i) {
   return i.Plain.empty() ? QString::fromUtf8(i.Caption.Get()) : QString::fromStdString(Cp1252ToUtf8(i.Plain));
 }
@@ -282,23 +289,9 @@ void PageView::PaintOverlay(QPainter& p) {
       const QColor c = s.HandleUsable(k) ? QColor(Qt::black) : QColor(128, 128, 128);
       p.fillRect(QRect(f.Left + hr.Left, f.Top + hr.Top, 6, 6), c);
     }
-    if (s.Tracked) {
-      Rect t = *s.Tracked;
-      if (t.Left > t.Right) std::swap(t.Left, t.Right);
-      if (t.Top > t.Bottom) std::swap(t.Top, t.Bottom);
-      p.setPen(QPen(Qt::black, 1, Qt::DotLine));
-      p.setBrush(Qt::NoBrush);
-      p.drawRect(ToQRect(t).adjusted(-1, -1, 0, 0));
-    }
+    if (s.Tracked) DottedFrame(p, *s.Tracked);
   }
-  if (page.RubberBand) {
-    Rect r = *page.RubberBand;
-    if (r.Left > r.Right) std::swap(r.Left, r.Right);
-    if (r.Top > r.Bottom) std::swap(r.Top, r.Bottom);
-    p.setPen(QPen(Qt::black, 1, Qt::DotLine));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(ToQRect(r).adjusted(-1, -1, 0, 0));
-  }
+  if (page.RubberBand) DottedFrame(p, *page.RubberBand);
 }
 
 // ---- mouse -------------------------------------------------------------------------
