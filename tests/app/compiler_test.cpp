@@ -17,18 +17,12 @@
 #include "core/language.h"
 #include "frontpanel/elements_misc.h"
 #include "project/project_file.h"
+#include "tests/support/language_guard.h"
 #include "tests/support/temp_folder.h"
 #include "tools/circuit_gen.h"
 
 namespace telvarin {
 namespace {
-
-// The status lines are checked in German whatever an earlier test left set.
-struct GermanTexts {
-  GermanTexts() : saved(LanguageIndex) { LanguageIndex = 0; }
-  ~GermanTexts() { LanguageIndex = saved; }
-  int saved;
-};
 
 TEST(CompilerTest, RuntimeModeByProgramName) {
   const struct {
@@ -73,7 +67,7 @@ TEST(CompilerTest, CopiesKeepModeAndNeverOverwriteTheSource) {
 }
 
 TEST(CompilerTest, FailedCopyIsReportedAndTheRestGoesOn) {
-  GermanTexts german;
+  LanguageGuard german(0);
   TempFolder dir;
   Project p;
   gen::Place(p.Root, "TBTInverter", 400, 400);
@@ -96,7 +90,7 @@ TEST(CompilerTest, FailedCopyIsReportedAndTheRestGoesOn) {
 // Pictures of a projector and of logos, also on a macro's page, and the
 // panel's icon travel with the program; a help file that is gone does not.
 TEST(CompilerTest, CopiesPicturesOfPanelElementsAndThePanelsFiles) {
-  GermanTexts german;
+  LanguageGuard german(0);
   TempFolder dir;
   for (const char* f : {"prog", "slide_one.bmp", "slide_two.gif", "main_logo.bmp", "macro_logo.bmp", "panel_icon.ico"})
     dir.Write(f, f);
@@ -129,7 +123,7 @@ TEST(CompilerTest, CopiesPicturesOfPanelElementsAndThePanelsFiles) {
 }
 
 TEST(CompileDialogTest, ExistingFolderAnsweredNoWritesOnlyTheFailureLine) {
-  GermanTexts german;
+  LanguageGuard german(0);
   TempFolder dir;
   Project p;
   dir.Write("prog", "x");

@@ -17,6 +17,7 @@
 #include "core/language.h"
 #include "frontpanel/elements_display.h"
 #include "frontpanel/elements_operating.h"
+#include "tests/support/language_guard.h"
 
 namespace telvarin {
 namespace {
@@ -240,8 +241,7 @@ TEST_F(ElementViewTest, AsciiDisplayScrollsWithWheelAndScrollBar) {
 }
 
 TEST_F(ElementViewTest, NumericEntryInGerman) {
-  const int saved = LanguageIndex;
-  LanguageIndex = 0;
+  LanguageGuard german(0);
   auto* n = Place<TNumEingabe>("TNumEingabe", 50, 200);
   double out = -1;
   n->OnSetWert = [&](double v) { out = v; };
@@ -252,7 +252,6 @@ TEST_F(ElementViewTest, NumericEntryInGerman) {
   QTest::keyClick(view, Qt::Key_Return);
   EXPECT_EQ(out, 1.5);
   EXPECT_EQ(n->Text, "1.5");
-  LanguageIndex = saved;
 }
 
 }  // namespace

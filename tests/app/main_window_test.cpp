@@ -20,18 +20,12 @@
 #include "core/bt_makro.h"
 #include "core/language.h"
 #include "project/project_file.h"
+#include "tests/support/language_guard.h"
 #include "tests/support/temp_folder.h"
 #include "tools/circuit_gen.h"
 
 namespace telvarin {
 namespace {
-
-// The window is built in German whatever an earlier test left set.
-struct GermanTexts {
-  GermanTexts() : saved(LanguageIndex) { LanguageIndex = 0; }
-  ~GermanTexts() { LanguageIndex = saved; }
-  int saved;
-};
 
 class MainWindowTest : public ::testing::Test {
  protected:
@@ -59,7 +53,7 @@ class MainWindowTest : public ::testing::Test {
   }
 
   TempFolder dir_;
-  GermanTexts german_;
+  LanguageGuard german_{0};  // texts checked in German
   MainWindow window_;
   QStringList messages_;
 };

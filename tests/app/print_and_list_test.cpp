@@ -18,18 +18,13 @@
 #include "core/bibo.h"
 #include "core/language.h"
 #include "core/schaltung.h"
+#include "tests/support/language_guard.h"
 #include "tests/support/modal_dialogs.h"
 #include "tests/support/temp_folder.h"
 #include "tools/circuit_gen.h"
 
 namespace telvarin {
 namespace {
-
-struct GermanTexts {
-  GermanTexts() : saved(LanguageIndex) { LanguageIndex = 0; }
-  ~GermanTexts() { LanguageIndex = saved; }
-  int saved;
-};
 
 void SendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
   QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
@@ -42,7 +37,7 @@ bool IsPdf(const std::string& bytes) {
 }
 
 TEST(PrintDialog, PreviewPansByDraggingAndCloses) {
-  GermanTexts german;
+  LanguageGuard german(0);
   TPlatine circuit;
   TIOBauteil* gate = gen::Place(circuit, "TBTAnd", 200, 200);
   gate->SetSelected(true);
@@ -124,7 +119,7 @@ class ComponentsListWindow : public ::testing::Test {
   QString Text() const { return list_.Text()->toPlainText(); }
 
   TempFolder dir_;
-  GermanTexts german_;
+  LanguageGuard german_{0};  // texts checked in German
   TPlatine circuit_;
   TSList list_;
 };

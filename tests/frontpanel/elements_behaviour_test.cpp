@@ -18,17 +18,13 @@
 #include "frontpanel/elements_display.h"
 #include "frontpanel/elements_operating.h"
 #include "frontpanel/number_format.h"
+#include "tests/support/language_guard.h"
 
 namespace telvarin {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-struct LanguageGuard {
-  int saved = LanguageIndex;
-  explicit LanguageGuard(int index) { LanguageIndex = index; }
-  ~LanguageGuard() { LanguageIndex = saved; }
-};
 
 // ---- number formatting ----------------------------------------------------------
 
