@@ -40,6 +40,7 @@
 #include "core/registry.h"
 #include "core/stream.h"
 #include "core/text.h"
+#include "tests/support/dialog_view_fixture.h"
 #include "tests/support/modal_dialogs.h"
 
 namespace telvarin {
@@ -271,18 +272,7 @@ INSTANTIATE_TEST_SUITE_P(EveryDialog, QtDialogs, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.Class); });
 
 // Fixture for the single-dialog cases below.
-class QtDialog : public ::testing::Test {
- protected:
-  void SetUp() override {
-    LanguageIndex = 0;
-    SetDialogHost(&host_);
-  }
-  void TearDown() override {
-    LanguageIndex = 0;
-    SetDialogHost(nullptr);
-  }
-  QtDialogHost host_;
-};
+using QtDialog = DialogViewTest;
 
 TEST_F(QtDialog, EnglishTextsWithLanguageIndexOne) {
   LanguageIndex = 1;

@@ -20,23 +20,23 @@
 #include "app/model/settings.h"
 #include "core/language.h"
 #include "frontpanel/element_dialogs.h"
+#include "tests/support/dialog_view_fixture.h"
 #include "tests/support/modal_dialogs.h"
 #include "tests/support/temp_folder.h"
 
 namespace telvarin {
 namespace {
 
-class ElementDialogView : public ::testing::Test {
+class ElementDialogView : public DialogViewTest {
  protected:
   void SetUp() override {
-    LanguageIndex = 0;
-    SetDialogHost(&host_);
+    DialogViewTest::SetUp();
     saved_ = ProgramFolder();
     ProgramFolder() = folder_.Path();
   }
   void TearDown() override {
     ProgramFolder() = saved_;
-    SetDialogHost(nullptr);
+    DialogViewTest::TearDown();
   }
   // The widget of field i of the open dialog.
   template <typename W>
@@ -70,7 +70,6 @@ class ElementDialogView : public ::testing::Test {
   }
   std::filesystem::path ColoursFile() const { return std::filesystem::path(folder_.Path()) / std::string(kColoursFileName); }
 
-  QtDialogHost host_;
   TempFolder folder_;
   std::string saved_;
 };

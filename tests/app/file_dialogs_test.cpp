@@ -26,6 +26,7 @@
 #include "components/files.h"
 #include "components/system.h"
 #include "core/language.h"
+#include "tests/support/dialog_view_fixture.h"
 #include "tests/support/modal_dialogs.h"
 #include "tests/support/temp_folder.h"
 
@@ -47,14 +48,8 @@ void ChooseNext(const std::string& file, QWidget* outer = nullptr) {
       outer);
 }
 
-class FileDialogs : public ::testing::Test {
+class FileDialogs : public DialogViewTest {
  protected:
-  void SetUp() override {
-    LanguageIndex = 0;
-    SetDialogHost(&host_);
-  }
-  void TearDown() override { SetDialogHost(nullptr); }
-  QtDialogHost host_;
   TempFolder dir_;
 };
 

@@ -26,6 +26,7 @@
 #include "hardware/dialogs.h"
 #include "hardware/io_com.h"
 #include "tests/support/circuit_fixture.h"
+#include "tests/support/dialog_view_fixture.h"
 
 namespace telvarin {
 namespace {
@@ -59,13 +60,8 @@ std::vector<uint8_t> Saved(const TBauteil& o) {
   return w.Take();
 }
 
-class HardwareDialogs : public ::testing::Test {
+class HardwareDialogs : public DialogViewTest {
  protected:
-  void SetUp() override {
-    LanguageIndex = 0;
-    SetDialogHost(&host_);
-  }
-  void TearDown() override { SetDialogHost(nullptr); }
 
   // Opens the device's dialog: COM 3, 19200 baud, the first pin renamed
   // in the pin editor, then the button.
@@ -87,8 +83,6 @@ class HardwareDialogs : public ::testing::Test {
     });
     h.EditProperties();
   }
-
-  QtDialogHost host_;
 };
 
 TEST_F(HardwareDialogs, OkTakesPortLineAndPinTexts) {

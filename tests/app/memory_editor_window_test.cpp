@@ -21,6 +21,7 @@
 #include "app/memory_editor_window.h"
 #include "components/memory.h"
 #include "core/language.h"
+#include "tests/support/dialog_view_fixture.h"
 #include "tests/support/modal_dialogs.h"
 #include "tests/support/temp_folder.h"
 
@@ -62,14 +63,8 @@ void AnswerBox(QDialog& outer, QMessageBox::StandardButton button, QString* text
       &outer);
 }
 
-class MemoryEditorWindowTest : public ::testing::Test {
+class MemoryEditorWindowTest : public DialogViewTest {
  protected:
-  void SetUp() override {
-    LanguageIndex = 0;
-    SetDialogHost(&host_);
-  }
-  void TearDown() override { SetDialogHost(nullptr); }
-  QtDialogHost host_;
   TempFolder dir_;
 };
 
