@@ -160,35 +160,28 @@ class PreviewBox : public QWidget {
 
 }  // namespace
 
-// What a live form's fields held when it opened, put back on Cancel.
-struct FormDialog::Snapshot {
-  std::vector<std::string> Texts;
-  std::vector<int32_t> Numbers;
-  std::vector<char> Flags;
-  std::vector<Colour> Paints;
-  std::vector<FontChoice> Fonts;
-};
-
 void FormDialog::TakeSnapshot() {
-  snapshot_ = std::make_shared<Snapshot>();
-  for (const DialogField& f : form_.Fields) {
-    if (f.Text) snapshot_->Texts.push_back(*f.Text);
-    if (f.Number) snapshot_->Numbers.push_back(*f.Number);
-    if (f.Flag) snapshot_->Flags.push_back(*f.Flag);
-    if (f.Paint) snapshot_->Paints.push_back(*f.Paint);
-    if (f.Typeface) snapshot_->Fonts.push_back(*f.Typeface);
+  snapshot_.resize(form_.Fields.size());
+  for (size_t i = 0; i < form_.Fields.size(); ++i) {
+    const DialogField& f = form_.Fields[i];
+    Saved& s = snapshot_[i];
+    if (f.Text) s.Text = *f.Text;
+    if (f.Number) s.Number = *f.Number;
+    if (f.Flag) s.Flag = *f.Flag;
+    if (f.Paint) s.Paint = *f.Paint;
+    if (f.Typeface) s.Font = *f.Typeface;
   }
 }
 
 void FormDialog::PutBackSnapshot() {
-  if (!snapshot_) return;
-  size_t t = 0, n = 0, b = 0, c = 0, k = 0;
-  for (const DialogField& f : form_.Fields) {
-    if (f.Text) *f.Text = snapshot_->Texts[t++];
-    if (f.Number) *f.Number = snapshot_->Numbers[n++];
-    if (f.Flag) *f.Flag = snapshot_->Flags[b++] != 0;
-    if (f.Paint) *f.Paint = snapshot_->Paints[c++];
-    if (f.Typeface) *f.Typeface = snapshot_->Fonts[k++];
+  for (size_t i = 0; i < snapshot_.size(); ++i) {
+    const DialogField& f = form_.Fields[i];
+    const Saved& s = snapshot_[i];
+    if (f.Text) *f.Text = s.Text;
+    if (f.Number) *f.Number = s.Number;
+    if (f.Flag) *f.Flag = s.Flag;
+    if (f.Paint) *f.Paint = s.Paint;
+    if (f.Typeface) *f.Typeface = s.Font;
   }
 }
 

@@ -7,7 +7,7 @@
 // its model applies them after OK.
 #pragma once
 
-#include <memory>
+#include <string>
 #include <vector>
 
 #include "app/dialogs/dialog_host.h"
@@ -72,7 +72,14 @@ class FormDialog : public DialogView {
   void Reload();
   void Changed();
   void Follow();
-  struct Snapshot;
+  // What a live form's field held when it opened, put back on Cancel.
+  struct Saved {
+    std::string Text;
+    int32_t Number = 0;
+    bool Flag = false;
+    Colour Paint = 0;
+    FontChoice Font;
+  };
   void TakeSnapshot();
   void PutBackSnapshot();
   void FollowTitles();
@@ -87,7 +94,7 @@ class FormDialog : public DialogView {
   std::vector<QWidget*> previews_;
   bool live_ = false;
   bool reloading_ = false;
-  std::shared_ptr<Snapshot> snapshot_;
+  std::vector<Saved> snapshot_;  // one per field of the form
   QDialogButtonBox* buttons_ = nullptr;
   std::vector<std::pair<Text2, Section>> sections_;
   std::vector<BoundWidget> bound_;
