@@ -64,9 +64,11 @@ Point Polar(double cx, double cy, double rho, double theta) {
 
 int32_t BarLevel::Percent(double x, double from, double to) {
   const double span = std::fabs(to - from);
-  // Equal ends: nothing to divide by; the bar stays empty.
-  if (span == 0 || !std::isfinite(x)) return 0;
+  // Equal ends: nothing to divide by; the bar stays empty. So it does for
+  // ends a file gave as not-a-number or infinite, where no share exists.
+  if (!(span > 0) || !std::isfinite(x)) return 0;
   const double p = std::nearbyint((x - from) / span * 100);  // halves to even
+  if (std::isnan(p)) return 0;
   return static_cast<int32_t>(std::clamp(p, 0.0, 100.0));
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -450,6 +451,19 @@ TEST(Meter, InertiaOneOvershootsInertiaTwoCreeps) {
     EXPECT_EQ(overshot, inertia == 1) << inertia;
     EXPECT_NEAR(m.ShownAngle(), target, 1e-3);
   }
+}
+
+// Range ends a file can hold: equal, not a number, infinite. The share is
+// 0 where there is none, never an undefined conversion.
+TEST(LedBar, PercentOfOddRanges) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    double X, From, To;
+    int32_t Percent;
+  } cases[] = {{55, 0, 100, 55}, {150, 0, 100, 100}, {5, 5, 5, 0},  {5, nan, 100, 0},
+               {5, 0, nan, 0},   {5, -inf, 100, 0}, {5, 0, inf, 0}, {5, -inf, inf, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(BarLevel::Percent(c.X, c.From, c.To), c.Percent) << c.X << " in " << c.From << ".." << c.To;
 }
 
 TEST(Displays, RepaintOnlyWhenTheShownPictureChanges) {
