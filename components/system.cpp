@@ -27,6 +27,18 @@ class NoFrontPanel : public PanelPages {
   void ActivatePage(int32_t) override {}
 };
 
+class NoLauncher : public ProgramLauncher {
+ public:
+  void Open(const std::string&, const std::string&) override {}
+};
+
+class NoCompanion : public CompanionLink {
+ public:
+  void Send(uint32_t, int32_t) override {}
+};
+
+bool g_quiet = false;
+
 ProgramLauncher* g_launcher = nullptr;
 SoundPlayer* g_sound = nullptr;
 CompanionLink* g_companion = nullptr;
@@ -34,20 +46,27 @@ PanelPages* g_pages = nullptr;
 
 }  // namespace
 
-ProgramLauncher& Launcher() { return g_launcher ? *g_launcher : DefaultLauncher(); }
+ProgramLauncher& Launcher() {
+  static NoLauncher none;
+  return g_launcher ? *g_launcher : g_quiet ? none : DefaultLauncher();
+}
 void SetLauncher(ProgramLauncher* launcher) { g_launcher = launcher; }
 SoundPlayer& Sound() {
   static Silence silence;
   return g_sound ? *g_sound : silence;
 }
 void SetSoundPlayer(SoundPlayer* player) { g_sound = player; }
-CompanionLink& Companion() { return g_companion ? *g_companion : DefaultCompanionLink(); }
+CompanionLink& Companion() {
+  static NoCompanion none;
+  return g_companion ? *g_companion : g_quiet ? none : DefaultCompanionLink();
+}
 void SetCompanionLink(CompanionLink* link) { g_companion = link; }
 PanelPages& FrontPanelPages() {
   static NoFrontPanel none;
   return g_pages ? *g_pages : none;
 }
 void SetFrontPanelPages(PanelPages* pages) { g_pages = pages; }
+void UseQuietDefaults() { g_quiet = true; }
 
 // ---- command lines ----------------------------------------------------------------------
 

@@ -49,7 +49,8 @@ class PanelPages {
 
 // The facilities in use; each setter takes an object it does not own
 // (nullptr restores the default: the Linux launcher, silence, the local
-// socket link, no front panel).
+// socket link, no front panel; after UseQuietDefaults, facilities that do
+// nothing).
 ProgramLauncher& Launcher();
 void SetLauncher(ProgramLauncher* launcher);
 SoundPlayer& Sound();
@@ -58,6 +59,9 @@ CompanionLink& Companion();
 void SetCompanionLink(CompanionLink* link);
 PanelPages& FrontPanelPages();
 void SetFrontPanelPages(PanelPages* pages);
+// From now on the defaults start nothing, play nothing and send nothing:
+// tests and fuzz targets run circuits that must not reach outside.
+void UseQuietDefaults();
 
 // The companion's message number (a user message), kept with the function
 // number and the value.
@@ -72,8 +76,13 @@ class SpawnLauncher : public ProgramLauncher {
   void Open(const std::string& file, const std::string& parameters) override;
   // The argument vector Open starts (argv[0] is the program).
   static std::vector<std::string> Command(const std::string& file, const std::string& parameters);
-  // Waits for every child started so far (tests).
+  // Waits for every child started so far.
   void WaitForChildren();
+
+ protected:
+  // Starts argv (argv[0] is the program, looked up in PATH when it is the
+  // desktop's opener); the child's process id, or -1.
+  virtual int Start(const std::vector<std::string>& argv);
 
  private:
   void Reap();

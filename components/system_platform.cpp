@@ -63,7 +63,11 @@ std::vector<std::string> SpawnLauncher::Command(const std::string& file, const s
 
 void SpawnLauncher::Open(const std::string& file, const std::string& parameters) {
   Reap();
-  const std::vector<std::string> args = Command(file, parameters);
+  const int pid = Start(Command(file, parameters));
+  if (pid > 0) children_.push_back(pid);
+}
+
+int SpawnLauncher::Start(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -81,7 +85,7 @@ void SpawnLauncher::Open(const std::string& file, const std::string& parameters)
   const int rc = opener ? posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ)
                         : posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc == 0) children_.push_back(pid);
+  return rc == 0 ? pid : -1;
 }
 
 void SpawnLauncher::Reap() {

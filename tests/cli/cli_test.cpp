@@ -159,7 +159,9 @@ TEST_F(Cli, ExamplesAreUpToDateAndRun) {
     const fs::path committed = fs::path(TELVARIN_SOURCE_DIR) / "examples" / entry.path().filename();
     ASSERT_TRUE(fs::exists(committed)) << committed << " is missing: run make_examples examples";
     EXPECT_EQ(Slurp(entry.path()), Slurp(committed)) << committed << " is stale: run make_examples examples";
-    const Result r = Run("run " + committed.string() + " --steps 100 --tick-every 10 --probe-all");
+    // Files the examples write go to the test's folder, and nothing starts.
+    const Result r = Run("run " + committed.string() + " --steps 100 --tick-every 10 --probe-all --no-exec" +
+                         " --program-folder " + dir_.string());
     EXPECT_EQ(r.Status, 0) << committed << r.Err;
   }
   EXPECT_GT(count, 0);

@@ -80,12 +80,21 @@ TEST(System, WhatTheLauncherStarts) {
   EXPECT_EQ(SpawnLauncher::Command("-n", ""), (std::vector<std::string>{"xdg-open", "./-n"}));
 }
 
-TEST(System, LauncherStartsAProgram) {
+// Open starts what Command names; the start itself is recorded, not made.
+TEST(System, LauncherStartsWhatItsCommandNames) {
+  struct Recording : SpawnLauncher {
+    std::vector<std::vector<std::string>> Started;
+    int Start(const std::vector<std::string>& argv) override {
+      Started.push_back(argv);
+      return -1;
+    }
+  } launcher;
   test::TempDir dir;
-  SpawnLauncher launcher;
-  launcher.Open("/usr/bin/touch", "\"" + dir.File("made by run") + "\"");
-  launcher.WaitForChildren();
-  EXPECT_TRUE(std::filesystem::exists(dir.File("made by run")));
+  test::WriteFile(dir.File("doc.txt"), "x");
+  launcher.Open("/bin/echo", "a \"b c\"");
+  launcher.Open(dir.File("doc.txt"), "");
+  EXPECT_EQ(launcher.Started, (std::vector<std::vector<std::string>>{{"/bin/echo", "a", "b c"},
+                                                                     {"xdg-open", dir.File("doc.txt")}}));
 }
 
 // ---- falling-edge components with fake facilities ----

@@ -6,8 +6,12 @@
 #include <cstdlib>
 
 #include "app/numeric_locale.h"
+#include "tests/support/sandbox.h"
 
 int main(int argc, char** argv) {
+  // Static, so that a test program ending through exit() removes it too.
+  static const telvarin::test::Sandbox sandbox;
+  telvarin::test::UseQuietFacilities();
   setenv("QT_QPA_PLATFORM", "xcb", 1);
   QApplication app(argc, argv);
   telvarin::KeepCNumberNotation();
