@@ -13,6 +13,7 @@
 #include "cli/output_file.h"
 #include "cli/probes.h"
 #include "cli/trace.h"
+#include "components/system.h"
 #include "core/bt_makro.h"
 #include "core/runner.h"
 #include "hardware/port_events.h"
@@ -34,6 +35,52 @@ struct RunOptions {
   bool Quiet = false;
   std::vector<std::string> Ports;
   std::vector<std::string> Sets;
+  bool NoExec = false;
+};
+
+// --no-exec: program starts and companion messages are reported on standard
+// error instead of made, for regression runs of projects from elsewhere.
+class ReportingLauncher : public ProgramLauncher {
+ public:
+  void Open(const std::string& file, const std::string& parameters) override {
+    std::string line;
+    for (const std::string& a : SpawnLauncher::Command(file, parameters)) {
+      const bool quote = a.empty() || a.find_first_of(" \t\"") != std::string::npos;
+      line += (line.empty() ? "" : " ") + (quote ? "\"" + a + "\"" : a);
+    }
+    std::fflush(stdout);
+    std::fprintf(stderr, "telvarin-cli: --no-exec: not started: %s\n", line.c_str());
+  }
+};
+
+class ReportingCompanion : public CompanionLink {
+ public:
+  void Send(uint32_t function, int32_t value) override {
+    std::fflush(stdout);
+    std::fprintf(stderr, "telvarin-cli: --no-exec: not sent to the companion program: function %u, value %d\n",
+                 static_cast<unsigned>(function), static_cast<int>(value));
+  }
+};
+
+// Installs the reporting facilities for the run when asked.
+struct NoExecFacilities {
+  explicit NoExecFacilities(bool on) : on_(on) {
+    if (!on_) return;
+    SetLauncher(&launcher_);
+    SetCompanionLink(&companion_);
+  }
+  ~NoExecFacilities() {
+    if (!on_) return;
+    SetLauncher(nullptr);
+    SetCompanionLink(nullptr);
+  }
+  NoExecFacilities(const NoExecFacilities&) = delete;
+  NoExecFacilities& operator=(const NoExecFacilities&) = delete;
+
+ private:
+  bool on_;
+  ReportingLauncher launcher_;
+  ReportingCompanion companion_;
 };
 
 // Set by SIGINT or SIGTERM; the run ends after the whole step in progress.
@@ -93,6 +140,7 @@ int Run(const RunOptions& o) {
   for (const std::string& mapping : o.Ports)
     if (std::string e = hw::ApplyPortOverride(mapping); !e.empty()) throw CliError{e};
   hw::SetPortProblemReceiver([](const std::string& text) { std::fprintf(stderr, "telvarin-cli: %s\n", text.c_str()); });
+  const NoExecFacilities noExec(o.NoExec);
   auto project = LoadInput(o.Project, true);
   TPlatine& root = project->Root;
   std::vector<Probe> printed;
@@ -239,6 +287,9 @@ void AddRunCommand(CLI::App& app, Action& action) {
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   sub->add_flag("-q,--quiet", o->Quiet, "no summary line on standard error");
+  sub->add_flag("--no-exec", o->NoExec,
+                "start no program and send no message to the companion program; report each on standard error "
+                "instead (for projects from elsewhere)");
   sub->add_option("--port", o->Ports, "use device PATH for serial port COMn in this run; repeatable")
       ->type_name("COMn=PATH")
       ->expected(1)

@@ -7,7 +7,11 @@
 #include <iterator>
 #include <string>
 
+#include "components/analog.h"
+#include "components/system.h"
+#include "project/project_file.h"
 #include "tests/support/cli_run.h"
+#include "tools/circuit_gen.h"
 
 namespace {
 
@@ -85,6 +89,31 @@ TEST(WorldExamples, UserLibraryNextToTheProject) {
   const std::string out = (dir.Path() / "again.prj").string();
   EXPECT_EQ(LoaderReport("resave " + project + " " + out).find(opened), std::string::npos);
   EXPECT_EQ(Slurp(out), Slurp(project));
+}
+
+// A project from elsewhere that would start a program and message the
+// companion: with --no-exec both are reported and neither happens.
+TEST(WorldExamples, NoExecReportsWhatWouldHaveStarted) {
+  using namespace telvarin;
+  TempFolder dir;
+  const std::string marker = (dir.Path() / "started").string();
+  Project p;
+  TIOBauteil* clock = gen::Place(p.Root, "TBTTaktgeber", 200, 300);
+  auto* exe = static_cast<TBTEXE*>(gen::Place(p.Root, "TBTEXE", 700, 300));
+  exe->CommandLineText = "\"/usr/bin/touch\" " + marker;
+  auto* value = static_cast<TBTFest*>(gen::Place(p.Root, "TBTFest", 200, 600));
+  value->Setting = 7;
+  auto* send = static_cast<TBtSendMessage*>(gen::Place(p.Root, "TBtSendMessage", 700, 600));
+  gen::Route(p.Root, clock, 0, exe, 0, 500);
+  gen::Route(p.Root, value, 0, send, 0, 500);
+  const std::string project = (dir.Path() / "elsewhere.prj").string();
+  SaveProject(project, p);
+
+  // The clock falls after its second tick.
+  EXPECT_EQ(RunCli("run " + project + " --no-exec --steps 30 --tick-every 10"),
+            "telvarin-cli: --no-exec: not sent to the companion program: function 33, value 7\n"
+            "telvarin-cli: --no-exec: not started: /usr/bin/touch " + marker + "\n");
+  EXPECT_FALSE(fs::exists(marker));
 }
 
 }  // namespace
