@@ -471,9 +471,17 @@ void TBTSampler::LoadSaveFileIntoWork() {
   CopyFileSilently(SavePath, work);
 }
 
+std::string TBTSampler::SaveFileTarget() const {
+  const std::string name = BareFileName(SavePath);
+  return name.empty() ? std::string() : InFolder(Folders().Program, name);
+}
+
 void TBTSampler::CopyWorkToSaveFile() {
   const std::string& work = WorkFile();
-  if (!work.empty() && !SavePath.empty()) CopyFileSilently(work, SavePath);
+  const std::string target = SaveFileTarget();
+  if (work.empty() || target.empty()) return;
+  CopyFileSilently(work, target);
+  SavePath = target;  // the next save and the dialog name where it went
 }
 
 void TBTSampler::WriteModeOutputs(bool playRecord) {

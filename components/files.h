@@ -184,6 +184,10 @@ class TBTSampler : public TGrundBT {
   // Copies between the save file and the work file; failures are silent.
   void LoadSaveFileIntoWork();
   void CopyWorkToSaveFile();
+  // Where the save file is written: like every file a component writes, in
+  // the program folder under the bare name of the stored path, so that a
+  // project cannot have a file written anywhere else. Empty without a name.
+  std::string SaveFileTarget() const;
 
   int32_t Channels = 4;
   int32_t Interval = 1000;

@@ -24,6 +24,7 @@
 #include "app/sound_player.h"
 #include "components/bt_dll.h"
 #include "components/files.h"
+#include "core/folders.h"
 #include "components/system.h"
 #include "core/language.h"
 #include "tests/support/dialog_view_fixture.h"
@@ -149,10 +150,17 @@ TEST_F(FileDialogs, SamplerSaveFileFollowsTheBox) {
     EXPECT_EQ(path->text().toStdString(), dir_.File("take2.SMP"));  // the default extension
     dialog.findChild<QPushButton*>("ok")->click();
   });
+  // OK with saving on copies the work file to the save file, which like
+  // every file a component writes lies in the program folder.
+  TempFolder program;
+  const std::string before = Folders().Program;
+  Folders().Program = program.Path();
   sampler.EditProperties();
+  Folders().Program = before;
   EXPECT_TRUE(sampler.Save);
-  EXPECT_EQ(sampler.SavePath, dir_.File("take2.SMP"));
-  EXPECT_TRUE(dir_.Exists("take2.SMP"));  // OK with saving on copies the work file there
+  EXPECT_EQ(sampler.SavePath, program.File("take2.SMP"));
+  EXPECT_TRUE(program.Exists("take2.SMP"));
+  EXPECT_FALSE(dir_.Exists("take2.SMP"));
 }
 
 // The sound module opens the chooser alone: a chosen file becomes the sound,

@@ -2,7 +2,9 @@
 // as the program folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "components/files.h"
 #include "core/clock_service.h"
@@ -43,6 +45,12 @@ class FilesTest : public ::testing::Test {
   FakeClock clock;
   CircuitFixture f;
 };
+
+std::vector<std::string> Entries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  return names;
+}
 
 int DataByte(const TIOBauteil* c) {
   int b = 0;
@@ -399,6 +407,81 @@ TEST_F(SamplerTest, StoredFieldsAndDialog) {
   EXPECT_EQ(test::Labels(smp->OutputPins), "A3 A2 A1 PLY REC");
   EXPECT_EQ(smp->Interval, 1000);
   EXPECT_EQ(test::ReadFile(dir.File("NEW.SMP")), "abcd");  // the recording goes to the new file
+}
+
+// Every component that writes a file keeps to the program folder, whatever
+// path or name a project stores: the file lands there under its bare name.
+TEST_F(FilesTest, WritingComponentsKeepToTheProgramFolder) {
+  test::TempDir elsewhere;
+  struct Case {
+    const char* ClassName;
+    std::function<void(TWriter&, const std::string& path)> Own;  // the record after the base
+    int32_t Inputs;
+    std::function<void(test::TTestSource&, CircuitFixture&)> Drive;  // makes it write
+    const char* Written;  // the file expected in the program folder
+  };
+  const Case cases[] = {
+      {"TBTFileWrite", [](TWriter& w, const std::string& path) { w.WriteString(path + "/OUT.BIN"); }, 10,
+       [](test::TTestSource& src, CircuitFixture& c) {
+         src.SetLogic(9, true);
+         src.SetLogic(8, true);  // a rising clock writes a byte
+         c.Step();
+       },
+       "OUT.BIN"},
+      {"TBTMesswertRecorder",
+       [](TWriter& w, const std::string& path) {
+         w.WriteInteger(1);
+         w.WriteString(path + "/LOG");
+         w.WriteBoolean(false);
+         w.WriteBoolean(false);
+         w.WriteBoolean(true);
+       },
+       3, [](test::TTestSource&, CircuitFixture&) {}, nullptr},
+      {"TBTSampler",
+       [](TWriter& w, const std::string& path) {
+         w.WriteInteger(1);
+         w.WriteInteger(1);
+         w.WriteBoolean(true);  // save the recording
+         w.WriteBoolean(true);
+         w.WriteString(path + "/REC.SMP");
+       },
+       3,
+       [](test::TTestSource& src, CircuitFixture& c) {
+         src.SetLogic(0, true);
+         src.SetLogic(1, true);  // record
+         c.Step();
+         src.SetLogic(0, false);  // the end of the recording copies it to the save file
+         c.Step();
+       },
+       "REC.SMP"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.ClassName);
+    CircuitFixture c;
+    TIOBauteil* made = c.Add(k.ClassName);
+    made->SetInputCount(k.Inputs);
+    TWriter w;
+    made->TIOBauteil::SaveData(w);
+    k.Own(w, elsewhere.Path());
+    TReader r(w.Bytes());
+    made->LoadData(r, 3);
+    auto* src = c.Source(k.Inputs);
+    for (int32_t i = 0; i < k.Inputs; ++i) c.Wire(src, i, made, i);
+    const auto before = Entries(dir.Path());
+    c.Start();
+    k.Drive(*src, c);
+    c.Stop();
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.Path()));
+    std::vector<std::string> added;
+    for (const std::string& name : Entries(dir.Path()))
+      if (std::find(before.begin(), before.end(), name) == before.end()) added.push_back(name);
+    ASSERT_EQ(added.size(), 1u);
+    // The recorder names its log after the letters of its prefix (at most 40).
+    if (k.Written)
+      EXPECT_EQ(added[0], k.Written);
+    else
+      EXPECT_TRUE(added[0].ends_with(".LOG")) << added[0];
+  }
 }
 
 TEST(Sampler, WorkFileGoesWithTheComponent) {
