@@ -1,20 +1,22 @@
 #include "frontpanel/settings_ini.h"
 
+#include <cstdio>
 #include <cstdlib>
-#include <sstream>
+#include <filesystem>
 
 #include "core/file_format.h"
-#include <cstdio>
 
 namespace telvarin {
 
 namespace {
 
-bool SameNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
+// ASCII only: names are Windows-1252 bytes, compared as the profile
+// functions compare them.
+std::string Folded(const std::string& s) {
+  std::string out = s;
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
 }
 
 std::string Trim(const std::string& s) {
@@ -29,10 +31,12 @@ std::string Trim(const std::string& s) {
 SettingsIni SettingsIni::Parse(const std::string& text) {
   SettingsIni ini;
   Section* current = nullptr;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    line = Trim(line);
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = Trim(text.substr(pos, end - pos));
+    pos = end + 1;
     if (line.empty() || line[0] == ';') continue;
     if (line.front() == '[' && line.back() == ']') {
       current = &ini.FindOrAdd(line.substr(1, line.size() - 2));
@@ -40,16 +44,18 @@ SettingsIni SettingsIni::Parse(const std::string& text) {
     }
     const size_t eq = line.find('=');
     if (!current || eq == std::string::npos) continue;
-    const std::string key = Trim(line.substr(0, eq));
-    bool found = false;
-    for (Entry& e : current->Entries)
-      if (SameNoCase(e.Key, key)) found = true;
-    if (!found) current->Entries.push_back({key, Trim(line.substr(eq + 1))});
+    // The first line of a key counts.
+    bool added = false;
+    Entry& e = EntryOf(*current, Trim(line.substr(0, eq)), added);
+    if (added) e.Value = Trim(line.substr(eq + 1));
   }
   return ini;
 }
 
 SettingsIni SettingsIni::Load(const std::string& path) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec || size > kMaxFileBytes) return {};
   try {
     const std::vector<uint8_t> bytes = ReadWholeFile(path);
     return Parse(std::string(bytes.begin(), bytes.end()));
@@ -74,23 +80,29 @@ void SettingsIni::Save(const std::string& path) const {
 }
 
 const SettingsIni::Section* SettingsIni::Find(const std::string& name) const {
-  for (const Section& s : sections_)
-    if (SameNoCase(s.Name, name)) return &s;
-  return nullptr;
+  const auto it = index_.find(Folded(name));
+  return it == index_.end() ? nullptr : &sections_[it->second];
 }
 
 SettingsIni::Section& SettingsIni::FindOrAdd(const std::string& name) {
-  for (Section& s : sections_)
-    if (SameNoCase(s.Name, name)) return s;
-  sections_.push_back({name, {}});
-  return sections_.back();
+  const auto [it, added] = index_.emplace(Folded(name), sections_.size());
+  if (added) sections_.push_back({name, {}, {}});
+  return sections_[it->second];
+}
+
+SettingsIni::Entry& SettingsIni::EntryOf(Section& s, const std::string& key, bool& added) {
+  const auto [it, isNew] = s.Index.emplace(Folded(key), s.Entries.size());
+  added = isNew;
+  if (isNew) s.Entries.push_back({key, {}});
+  return s.Entries[it->second];
 }
 
 std::optional<std::string> SettingsIni::Read(const std::string& section, const std::string& key) const {
-  if (const Section* s = Find(section))
-    for (const Entry& e : s->Entries)
-      if (SameNoCase(e.Key, key)) return e.Value;
-  return std::nullopt;
+  const Section* s = Find(section);
+  if (!s) return std::nullopt;
+  const auto it = s->Index.find(Folded(key));
+  if (it == s->Index.end()) return std::nullopt;
+  return s->Entries[it->second].Value;
 }
 
 bool SettingsIni::KeyExists(const std::string& section, const std::string& key) const {
@@ -125,13 +137,8 @@ bool SettingsIni::ReadBool(const std::string& section, const std::string& key, b
 }
 
 void SettingsIni::WriteString(const std::string& section, const std::string& key, const std::string& value) {
-  Section& s = FindOrAdd(section);
-  for (Entry& e : s.Entries)
-    if (SameNoCase(e.Key, key)) {
-      e.Value = value;
-      return;
-    }
-  s.Entries.push_back({key, value});
+  bool added = false;
+  EntryOf(FindOrAdd(section), key, added).Value = value;
 }
 
 void SettingsIni::WriteInteger(const std::string& section, const std::string& key, int32_t value) {
@@ -155,11 +162,11 @@ std::vector<std::string> SettingsIni::Sections() const {
 }
 
 void SettingsIni::EraseSection(const std::string& section) {
-  for (auto it = sections_.begin(); it != sections_.end(); ++it)
-    if (SameNoCase(it->Name, section)) {
-      sections_.erase(it);
-      return;
-    }
+  const auto it = index_.find(Folded(section));
+  if (it == index_.end()) return;
+  sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(it->second));
+  index_.clear();
+  for (size_t i = 0; i < sections_.size(); ++i) index_.emplace(Folded(sections_[i].Name), i);
 }
 
 }  // namespace telvarin
