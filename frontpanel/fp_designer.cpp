@@ -533,12 +533,11 @@ std::vector<PanelMenuItem> TDesign::ContextMenu(const std::vector<std::string>& 
 
 void TDesign::SetAktiveFrontplatte(int32_t n) {
   AktiveFrontplatte = n;
-  for (auto& e : Elements) {
-    if (!e->IsPage())
-      e->Visible = e->FrontplattenNR == n;
-    else
-      e->Visible = e->FrontplattenNR == n && static_cast<TDesign&>(*e).ElementCount() > 0;
-  }
+  for (auto& e : Elements) RefreshVisibility(*e);
+}
+
+void TDesign::RefreshVisibility(TFP_Element& e) const {
+  e.Visible = e.FrontplattenNR == AktiveFrontplatte && (!e.IsPage() || static_cast<TDesign&>(e).ElementCount() > 0);
 }
 
 namespace {

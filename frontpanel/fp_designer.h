@@ -147,6 +147,9 @@ class TDesign : public TFP_Element, public MacroPage {
 
   // Which elements are shown: those on page n.
   void SetAktiveFrontplatte(int32_t n);
+  // What SetAktiveFrontplatte decides for one element of this page: shown
+  // when on the active tab (a macro's page only when it holds elements).
+  void RefreshVisibility(TFP_Element& e) const;
 
   // "Makro 3: NAME" for macro pages; kept in ElementName.
   bool isEditing = true;

@@ -186,12 +186,27 @@ void TFrontplatte::DeselectElement(TFP_Element* e) {
   if (e && e->OwnerDesign) e->OwnerDesign->Deselect(e);
 }
 
+namespace {
+// Page numbers come from files: a number far beyond any sensible count would
+// make as many tabs, so the count is bounded.
+constexpr int32_t kHighestPage = 255;
+}  // namespace
+
+void TFrontplatte::CheckeFrontplattenNummern(TFP_Element& read) {
+  TFP_Element* top = &read;
+  while (top->OwnerDesign && top->OwnerDesign != &MainPage) top = top->OwnerDesign;
+  const auto tabs = static_cast<int32_t>(Tabs.size());
+  const bool consistent = top->OwnerDesign == &MainPage && ActiveTab >= 0 && ActiveTab < tabs &&
+                          MainPage.AktiveFrontplatte == ActiveTab;
+  if (!consistent || std::min(top->FrontplattenNR, kHighestPage) >= tabs) return CheckeFrontplattenNummern();
+  MainPage.DeselectAll();
+  MainPage.RefreshVisibility(*top);
+}
+
 void TFrontplatte::CheckeFrontplattenNummern() {
   int32_t highest = -1;
   for (const auto& e : MainPage.Elements) highest = std::max(highest, e->FrontplattenNR);
-  // Page numbers come from files: a number far beyond any sensible count
-  // would make as many tabs, so the count is bounded.
-  highest = std::min<int32_t>(highest, 255);
+  highest = std::min<int32_t>(highest, kHighestPage);
   if (highest < static_cast<int32_t>(Tabs.size())) {
     SetActiveTab(ActiveTab);
     return;

@@ -103,6 +103,11 @@ class TFrontplatte {
   void DeselectElement(TFP_Element* e);
   // Elements on pages beyond the last tab get tabs until their page exists.
   void CheckeFrontplattenNummern();
+  // The same after one element was read onto a consistent panel: unless it
+  // needs new tabs, only its own visibility (or that of the macro page it
+  // lies on) can have changed, so only that is refreshed, and a file of many
+  // elements loads in time in proportion to their number.
+  void CheckeFrontplattenNummern(TFP_Element& read);
 
   // ---- tabs ----
   void SetActiveTab(int32_t index);

@@ -43,7 +43,8 @@ void PanelHost::ReadElementPart(TIOBauteil& object, TReader& r, int version, Mac
     object.FrontElement = nullptr;
     throw;
   }
-  panel_.CheckeFrontplattenNummern();
+  // Without an element the panel is as it was.
+  if (e) panel_.CheckeFrontplattenNummern(*e);
 }
 
 void PanelHost::WriteElementPart(const TIOBauteil& object, TWriter& w) {
