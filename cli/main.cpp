@@ -2,12 +2,15 @@
 // measure the step rate, list a circuit, convert to and from the text form.
 // Each command lives in its own file (cmd_*.cpp); `telvarin-cli --help` and
 // `telvarin-cli COMMAND --help` describe them.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <stdexcept>
+#include <string>
 
 #include "cli/commands.h"
 #include "cli/errors.h"
@@ -56,7 +59,9 @@ CLI::Option* AddProjectArgument(CLI::App& sub, std::string& path) {
 
 }  // namespace telvarin::cli
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
   // Logs and byte files go to the program folder: the folder of this
   // program unless --program-folder names another.
   std::error_code ec;
@@ -122,4 +127,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "telvarin-cli: out of memory\n");
     return kExitError;
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Anything else is a fault of this program, not of its input: still one
+  // line and status 2 rather than an abort.
+  try {
+    return Main(argc, argv);
+  } catch (const std::exception& e) {
+    std::fflush(stdout);
+    std::string what = e.what();
+    std::replace(what.begin(), what.end(), '\n', ' ');
+    std::fprintf(stderr, "telvarin-cli: unexpected error: %s\n", what.c_str());
+  } catch (...) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "telvarin-cli: unexpected error of an unknown kind\n");
+  }
+  return kExitError;
 }

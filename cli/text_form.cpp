@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string_view>
 #include <nlohmann/json.hpp>
 
 #include "cli/errors.h"
@@ -291,6 +292,142 @@ std::string ExportText(const Project& project) {
 
 namespace {
 
+// A text nests a few JSON levels for each macro level (macros nest at most
+// kMaxMacroDepth deep) and a few for a value list; far deeper is no text of
+// a project, and reading it must not walk it recursively.
+constexpr size_t kMaxJsonDepth = 512;
+
+// An object of the text form has a handful of fields. Ordered objects find a
+// field by a linear search, so an object of a million fields would take
+// hours to read.
+constexpr size_t kMaxFields = 64;
+
+// All the pins a text may describe. Pin counts left out of a text cost it
+// nothing, so without a limit a few bytes of text would ask for gigabytes.
+constexpr size_t kMaxPins = 1 << 20;
+
+// JSON paths as a tree of segments: a value names its parent, and the text
+// of a path is made only when a fault is reported (copying whole paths at
+// every level would cost the square of the depth). A field's name is a
+// field name of this form or a key of the JSON being read, which outlives
+// the tree.
+class Paths {
+ public:
+  using Id = uint32_t;  // 0 is the top
+  Paths() { nodes_.push_back({0, 0, nullptr}); }
+  Id Child(Id parent, const char* key) { return Add({parent, 0, key}); }
+  Id Child(Id parent, size_t index) { return Add({parent, static_cast<uint32_t>(index), nullptr}); }
+  std::string Text(Id id) const {
+    std::vector<const Node*> segments;
+    for (; id != 0; id = nodes_[id].Parent) segments.push_back(&nodes_[id]);
+    std::string text;
+    for (auto s = segments.rbegin(); s != segments.rend(); ++s)
+      text += "/" + ((*s)->Key ? std::string((*s)->Key) : std::to_string((*s)->Index));
+    return text.empty() ? "/" : text;
+  }
+
+ private:
+  struct Node {
+    Id Parent;
+    uint32_t Index;   // in a list
+    const char* Key;  // or the name of a field
+  };
+  Id Add(const Node& n) {
+    nodes_.push_back(n);
+    return static_cast<Id>(nodes_.size() - 1);
+  }
+  std::vector<Node> nodes_;
+};
+
+// Reads JSON into a value without recursion, refusing what is too deep,
+// objects with too many fields or a field given twice; a fault names the
+// JSON path where reading stopped.
+class Reader {
+ public:
+  explicit Reader(Json& top) : top_(top) {}
+
+  bool null() { return Put(Json(nullptr)); }
+  bool boolean(bool b) { return Put(Json(b)); }
+  bool number_integer(Json::number_integer_t v) { return Put(Json(v)); }
+  bool number_unsigned(Json::number_unsigned_t v) { return Put(Json(v)); }
+  bool number_float(Json::number_float_t v, const std::string&) { return Put(Json(v)); }
+  bool string(std::string& s) { return Put(Json(std::move(s))); }
+  bool binary(Json::binary_t& b) { return Put(Json(std::move(b))); }
+  bool start_object(size_t) { return Open(Json::object()); }
+  bool start_array(size_t) { return Open(Json::array()); }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+  bool key(std::string& k) {
+    Level& o = open_.back();
+    if (o.Value->size() >= kMaxFields) Fail("has more than " + std::to_string(kMaxFields) + " fields");
+    o.Key = std::move(k);
+    o.HasKey = true;
+    if (o.Value->contains(o.Key)) Fail("is given twice");
+    return true;
+  }
+  bool parse_error(size_t, const std::string& token, const Json::exception& e) {
+    if (dynamic_cast<const Json::out_of_range*>(&e)) Fail("the number " + token + " is out of range");
+    Fail(std::string("not JSON: ") + e.what());
+  }
+
+ private:
+  struct Level {
+    Json* Value;
+    std::string Key;  // of the field being read (objects)
+    bool HasKey = false;
+  };
+
+  bool Put(Json&& v) {
+    Place(std::move(v));
+    return true;
+  }
+  // Where the next value goes.
+  Json* Place(Json&& v) {
+    if (open_.empty()) {
+      top_ = std::move(v);
+      return &top_;
+    }
+    Level& o = open_.back();
+    if (o.Value->is_array()) {
+      o.Value->push_back(std::move(v));
+      return &o.Value->back();
+    }
+    o.HasKey = false;
+    return &((*o.Value)[o.Key] = std::move(v));
+  }
+  bool Open(Json&& v) {
+    if (open_.size() >= kMaxJsonDepth)
+      Fail("nests lists and objects more than " + std::to_string(kMaxJsonDepth) + " levels deep");
+    open_.push_back({Place(std::move(v)), {}, false});
+    return true;
+  }
+  bool Close() {
+    open_.pop_back();
+    return true;
+  }
+
+  // The path of the value being read: the last element of each open list,
+  // the current field of each open object.
+  [[noreturn]] void Fail(const std::string& what) const {
+    std::string path;
+    for (size_t i = 0; i < open_.size(); ++i) {
+      const Level& o = open_[i];
+      const bool innermost = i + 1 == open_.size();
+      if (o.Value->is_array()) {
+        const size_t n = o.Value->size();
+        if (!innermost && n > 0) path += "/" + std::to_string(n - 1);
+        if (innermost) path += "/" + std::to_string(n);
+      } else if (!innermost || o.HasKey) {
+        path += "/" + o.Key;
+      }
+    }
+    throw CliError{(path.empty() ? "/" : path) + ": " + what};
+  }
+
+  Json& top_;
+  std::vector<Level> open_;
+};
+
 const Json& EmptyObject() {
   static const Json empty = Json::object();
   return empty;
@@ -298,22 +435,28 @@ const Json& EmptyObject() {
 
 class Builder {
  public:
+  using Path = Paths::Id;
+
   explicit Builder(TWriter& w) : w_(w) {}
 
-  [[noreturn]] void Fail(const std::string& path, const std::string& what) const {
-    throw CliError{(path.empty() ? "/" : path) + ": " + what};
+  [[noreturn]] void Fail(Path path, const std::string& what) const {
+    throw CliError{paths_.Text(path) + ": " + what};
   }
+  Path Child(Path parent, const char* key) { return last_ = paths_.Child(parent, key); }
+  Path Child(Path parent, size_t index) { return last_ = paths_.Child(parent, index); }
+  // The path last gone into: where a fault that names none happened.
+  Path Last() const { return last_; }
 
   // Where each value went, to name the JSON path of a load error.
-  void Mark(const std::string& path) { marks_.emplace_back(w_.Size(), path); }
+  void Mark(Path path) { marks_.emplace_back(w_.Size(), path); }
   std::string PathAt(size_t offset) const {
-    std::string found = "/";
+    Path found = 0;
     for (const auto& [at, path] : marks_)
       if (at <= offset) found = path;
-    return found;
+    return paths_.Text(found);
   }
 
-  int64_t Integer(const Json& j, const std::string& path, int64_t lo = INT32_MIN, int64_t hi = INT32_MAX) const {
+  int64_t Integer(const Json& j, Path path, int64_t lo = INT32_MIN, int64_t hi = INT32_MAX) const {
     if (!j.is_number_integer()) Fail(path, "needs an integer");
     const int64_t v = j.is_number_unsigned() ? static_cast<int64_t>(std::min<uint64_t>(j.get<uint64_t>(), INT64_MAX))
                                              : j.get<int64_t>();
@@ -321,22 +464,24 @@ class Builder {
       Fail(path, "needs an integer from " + std::to_string(lo) + " to " + std::to_string(hi));
     return v;
   }
-  bool Boolean(const Json& j, const std::string& path) const {
+  bool Boolean(const Json& j, Path path) const {
     if (!j.is_boolean()) Fail(path, "needs true or false");
     return j.get<bool>();
   }
-  std::string Text(const Json& j, const std::string& path) const {
+  std::string Text(const Json& j, Path path) const {
     if (!j.is_string()) Fail(path, "needs a string");
-    const std::string utf8 = j.get<std::string>();
+    const std::string& utf8 = j.get_ref<const std::string&>();
     const std::string bytes = Utf8ToCp1252(utf8);
     if (Cp1252ToUtf8(bytes) != utf8) Fail(path, "has characters without a Windows-1252 form");
     return bytes;
   }
-  std::vector<uint8_t> HexBytes(const Json& j, const std::string& path, size_t exact = 0) const {
+  std::vector<uint8_t> HexBytes(const Json& j, Path path, size_t exact = 0) const {
     if (!j.is_string()) Fail(path, "needs a string of hexadecimal digits");
-    const std::string s = j.get<std::string>();
+    const std::string& s = j.get_ref<const std::string&>();
     if (s.size() % 2) Fail(path, "needs an even number of hexadecimal digits");
+    if (exact && s.size() != 2 * exact) Fail(path, "needs " + std::to_string(exact) + " bytes");
     std::vector<uint8_t> out;
+    out.reserve(s.size() / 2);
     for (size_t i = 0; i < s.size(); i += 2) {
       auto digit = [&](char c) -> int {
         if (c >= '0' && c <= '9') return c - '0';
@@ -346,17 +491,17 @@ class Builder {
       };
       out.push_back(static_cast<uint8_t>(digit(s[i]) * 16 + digit(s[i + 1])));
     }
-    if (exact && out.size() != exact) Fail(path, "needs " + std::to_string(exact) + " bytes");
     return out;
   }
 
   // A typed value list, as the exporter writes it.
-  void Values(const Json& list, const std::string& path) {
+  void Values(const Json& list, Path path) {
     if (!list.is_array()) Fail(path, "needs a list of values");
-    for (size_t i = 0; i < list.size(); ++i) Value(list[i], path + "/" + std::to_string(i));
+    Mark(path);  // an empty list that should have held values
+    for (size_t i = 0; i < list.size(); ++i) Value(list[i], Child(path, i));
   }
 
-  void Value(const Json& j, const std::string& path) {
+  void Value(const Json& j, Path path) {
     Mark(path);
     if (j.is_number_integer()) return w_.WriteInteger(static_cast<int32_t>(Integer(j, path)));
     if (j.is_boolean()) return w_.WriteBoolean(j.get<bool>());
@@ -368,14 +513,14 @@ class Builder {
       return w_.WriteListEnd();
     }
     if (!j.is_object() || j.empty()) Fail(path, "needs an integer, true, false, a string, a list or a typed value");
-    const std::string key = j.begin().key();
+    const std::string& key = j.begin().key();
     const Json& v = j.begin().value();
-    const std::string at = path + "/" + key;
     const size_t fields = key == "short" || key == "short_bytes" ? 2 : 1;
     if (j.size() != fields) Fail(path, "a typed value has one field" + std::string(fields == 2 ? " and its capacity" : ""));
+    const Path at = Child(path, key.c_str());
     if (key == "ext" || key == "raw_ext") {
       if (!v.is_string()) Fail(at, "needs a decimal number as a string");
-      const std::string s = v.get<std::string>();
+      const std::string& s = v.get_ref<const std::string&>();
       char* end = nullptr;
       const telvarin::Value x = std::strtold(s.c_str(), &end);
       if (s.empty() || *end != '\0' || (std::isnan(x) && s != "nan")) Fail(at, "needs a decimal number, not \"" + s + "\"");
@@ -391,7 +536,7 @@ class Builder {
     }
     if (key == "single") {
       if (!v.is_string()) Fail(at, "needs a decimal number as a string");
-      const std::string s = v.get<std::string>();
+      const std::string& s = v.get_ref<const std::string&>();
       char* end = nullptr;
       const float x = std::strtof(s.c_str(), &end);
       if (s.empty() || *end != '\0') Fail(at, "needs a decimal number, not \"" + s + "\"");
@@ -415,7 +560,7 @@ class Builder {
     if (key == "int32") return w_.WriteInt32Raw(static_cast<int32_t>(Integer(v, at)));
     if (key == "short" || key == "short_bytes") {
       if (!j.contains("capacity")) Fail(path, "a short string needs its capacity");
-      const auto cap = static_cast<size_t>(Integer(j["capacity"], path + "/capacity", 1, 255));
+      const auto cap = static_cast<size_t>(Integer(j["capacity"], Child(path, "capacity"), 1, 255));
       std::string s;
       if (key == "short") {
         s = Text(v, at);
@@ -432,97 +577,107 @@ class Builder {
   // The fields of one JSON object: each must be known; read ones are ticked.
   class Fields {
    public:
-    Fields(const Builder& b, const Json& j, std::string path) : b_(b), j_(j), path_(std::move(path)) {
+    Fields(Builder& b, const Json& j, Path path) : b_(b), j_(j), path_(path) {
       if (!j.is_object()) b.Fail(path_, "needs an object");
     }
-    const Json* Get(const std::string& key) {
+    const Json* Get(const char* key) {
       known_.push_back(key);
-      return j_.contains(key) ? &j_[key] : nullptr;
+      const auto found = j_.find(key);
+      return found == j_.end() ? nullptr : &*found;
     }
-    std::string Path(const std::string& key) const { return path_ + "/" + key; }
+    Path At(const char* key) const { return b_.Child(path_, key); }
     void CheckAllKnown() const {
-      for (const auto& [k, v] : j_.items())
-        if (std::find(known_.begin(), known_.end(), k) == known_.end()) b_.Fail(path_ + "/" + k, "unknown field");
+      for (auto it = j_.begin(); it != j_.end(); ++it)
+        if (std::find(known_.begin(), known_.end(), it.key()) == known_.end())
+          b_.Fail(At(it.key().c_str()), "unknown field");
     }
 
    private:
-    const Builder& b_;
+    Builder& b_;
     const Json& j_;
-    std::string path_;
-    std::vector<std::string> known_;
+    Path path_;
+    std::vector<std::string_view> known_;
   };
 
-  int32_t IntField(Fields& f, const std::string& key, int32_t fallback, int64_t lo = INT32_MIN, int64_t hi = INT32_MAX) {
+  int32_t IntField(Fields& f, const char* key, int32_t fallback, int64_t lo = INT32_MIN, int64_t hi = INT32_MAX) {
     const Json* v = f.Get(key);
-    Mark(f.Path(key));
-    return v ? static_cast<int32_t>(Integer(*v, f.Path(key), lo, hi)) : fallback;
+    const Path at = f.At(key);
+    Mark(at);
+    return v ? static_cast<int32_t>(Integer(*v, at, lo, hi)) : fallback;
   }
-  bool BoolField(Fields& f, const std::string& key, bool fallback) {
+  bool BoolField(Fields& f, const char* key, bool fallback) {
     const Json* v = f.Get(key);
-    Mark(f.Path(key));
-    return v ? Boolean(*v, f.Path(key)) : fallback;
+    const Path at = f.At(key);
+    Mark(at);
+    return v ? Boolean(*v, at) : fallback;
   }
-  std::string TextField(Fields& f, const std::string& key, const std::string& fallback) {
+  std::string TextField(Fields& f, const char* key, const std::string& fallback) {
     const Json* v = f.Get(key);
-    Mark(f.Path(key));
+    const Path at = f.At(key);
+    Mark(at);
     if (v && v->is_object()) {
-      if (v->size() != 1 || !v->contains("string_bytes")) Fail(f.Path(key), "needs a string");
-      const auto b = HexBytes((*v)["string_bytes"], f.Path(key) + "/string_bytes");
+      if (v->size() != 1 || !v->contains("string_bytes")) Fail(at, "needs a string");
+      const auto b = HexBytes((*v)["string_bytes"], Child(at, "string_bytes"));
       return std::string(b.begin(), b.end());
     }
-    return v ? Text(*v, f.Path(key)) : fallback;
+    return v ? Text(*v, at) : fallback;
   }
-  void ValuesField(Fields& f, const std::string& key) {
-    if (const Json* v = f.Get(key)) Values(*v, f.Path(key));
+  void ValuesField(Fields& f, const char* key) {
+    if (const Json* v = f.Get(key)) Values(*v, f.At(key));
   }
 
-  void Circuit(const Json& objects, const std::string& path, int depth) {
+  void Circuit(const Json& objects, Path path, int depth) {
     if (!objects.is_array()) Fail(path, "needs a list of objects");
-    if (depth > kMaxMacroDepth) Fail(path, "macros nest more than 64 levels deep");
+    if (depth > kMaxMacroDepth) Fail(path, "macros nest more than " + std::to_string(kMaxMacroDepth) + " levels deep");
     Mark(path);
     w_.WriteInteger(static_cast<int32_t>(std::min<size_t>(objects.size(), INT32_MAX)));
-    for (size_t i = 0; i < objects.size(); ++i) Object(objects[i], path + "/" + std::to_string(i), depth);
+    for (size_t i = 0; i < objects.size(); ++i) Object(objects[i], Child(path, i), depth);
   }
 
-  void Object(const Json& j, const std::string& path, int depth) {
+  void Object(const Json& j, Path path, int depth) {
     Fields f(*this, j, path);
     const Json* cls = f.Get("class");
     if (!cls) Fail(path, "needs its \"class\"");
-    const std::string name = Text(*cls, f.Path("class"));
-    if (!ClassRegistry::Instance().Contains(name)) Fail(f.Path("class"), ClassNotFoundMessage(name));
+    const Path classPath = f.At("class");
+    const std::string name = Text(*cls, classPath);
+    if (!ClassRegistry::Instance().Contains(name)) Fail(classPath, ClassNotFoundMessage(name));
     const std::unique_ptr<TBauteil> fresh = ClassRegistry::Instance().Create(name);
-    Mark(f.Path("class"));
+    Mark(classPath);
     w_.WriteString(name);
     w_.WriteInteger(fresh->Kind);
     if (fresh->HasPins) {
       const auto& p = static_cast<const TIOBauteil&>(*fresh);
-      if (const Json* d = f.Get("designator"); d && !d->is_string()) Fail(f.Path("designator"), "needs a string");
+      if (const Json* d = f.Get("designator"); d && !d->is_string()) Fail(f.At("designator"), "needs a string");
       w_.WriteInteger(IntField(f, "x", p.X));
       w_.WriteInteger(IntField(f, "y", p.Y));
       const int32_t ni = IntField(f, "inputs", p.InputCount, 0, 4096);
       const int32_t no = IntField(f, "outputs", p.OutputCount, 0, 4096);
+      pins_ += static_cast<size_t>(ni + no);
+      if (pins_ > kMaxPins) Fail(path, "makes more than " + std::to_string(kMaxPins) + " pins in all");
       w_.WriteInteger(ni);
       w_.WriteInteger(no);
       w_.WriteBoolean(BoolField(f, "rotated", false));
-      for (const auto& [key, n] : {std::pair<std::string, int32_t>{"inverted_inputs", ni}, {"inverted_outputs", no}}) {
+      for (const auto& [key, n] : {std::pair<const char*, int32_t>{"inverted_inputs", ni}, {"inverted_outputs", no}}) {
         std::vector<bool> flags(static_cast<size_t>(n), false);
+        const Path listPath = f.At(key);
         if (const Json* list = f.Get(key)) {
-          if (!list->is_array()) Fail(f.Path(key), "needs a list of pin numbers");
+          if (!list->is_array()) Fail(listPath, "needs a list of pin numbers");
           for (size_t k = 0; k < list->size(); ++k) {
-            const std::string at = f.Path(key) + "/" + std::to_string(k);
+            const Path at = Child(listPath, k);
             const auto pin = static_cast<size_t>(Integer((*list)[k], at, 0, n - 1));
             if (flags[pin]) Fail(at, "names pin " + std::to_string(pin) + " twice");
             flags[pin] = true;
           }
         }
-        Mark(f.Path(key));
+        Mark(listPath);
         for (const bool b : flags) w_.WriteBoolean(b);
       }
       if (fresh->IsMacroPin) w_.WriteString(TextField(f, "pin_name", ""));
       if (fresh->IsMacro) {
         w_.WriteString(TextField(f, "macro", "Makro"));
         const MacroPage defaults;
-        Fields page(*this, f.Get("page") ? *f.Get("page") : EmptyObject(), f.Path("page"));
+        const Json* pageJson = f.Get("page");
+        Fields page(*this, pageJson ? *pageJson : EmptyObject(), f.At("page"));
         w_.WriteInteger(-2);
         w_.WriteInteger(IntField(page, "z", defaults.ZOrderNo));
         w_.WriteBoolean(BoolField(page, "transparent", defaults.BisteTransparent));
@@ -534,7 +689,7 @@ class Builder {
         page.CheckAllKnown();
         static const Json none = Json::array();
         const Json* inner = f.Get("objects");
-        Circuit(inner ? *inner : none, f.Path("objects"), depth + 1);
+        Circuit(inner ? *inner : none, f.At("objects"), depth + 1);
         if (f.Get("page_data"))
           ValuesField(f, "page_data");
         else
@@ -549,9 +704,10 @@ class Builder {
       w_.WriteBoolean(BoolField(f, "dot_start", false));
       w_.WriteBoolean(BoolField(f, "dot_end", false));
     } else if (const auto* t = dynamic_cast<const TText*>(fresh.get())) {
-      Fields font(*this, f.Get("font") ? *f.Get("font") : EmptyObject(), f.Path("font"));
+      const Json* fontJson = f.Get("font");
+      Fields font(*this, fontJson ? *fontJson : EmptyObject(), f.At("font"));
       const std::string fontName = TextField(font, "name", t->Font.Name.str());
-      if (fontName.size() > 31) Fail(font.Path("name"), "has more than 31 characters");
+      if (fontName.size() > 31) Fail(font.At("name"), "has more than 31 characters");
       w_.WriteShortStringRaw(fontName, 31);
       w_.WriteInt16Raw(static_cast<int16_t>(IntField(font, "height", t->Font.Height, INT16_MIN, INT16_MAX)));
       w_.WriteByte(static_cast<uint8_t>(IntField(font, "style", t->Font.Style, 0, 255)));
@@ -560,7 +716,7 @@ class Builder {
       w_.WriteInt16Raw(static_cast<int16_t>(IntField(f, "x", t->X, INT16_MIN, INT16_MAX)));
       w_.WriteInt16Raw(static_cast<int16_t>(IntField(f, "y", t->Y, INT16_MIN, INT16_MAX)));
       const std::string text = TextField(f, "text", t->Text.str());
-      if (text.size() > 50) Fail(f.Path("text"), "has more than 50 characters");
+      if (text.size() > 50) Fail(f.At("text"), "has more than 50 characters");
       w_.WriteShortStringRaw(text, 50);
     }
     ValuesField(f, "data");
@@ -575,42 +731,49 @@ class Builder {
 
  private:
   TWriter& w_;
-  std::vector<std::pair<size_t, std::string>> marks_;
+  Paths paths_;
+  Path last_ = 0;
+  std::vector<std::pair<size_t, Path>> marks_;
+  size_t pins_ = 0;
 };
 
 }  // namespace
 
 std::vector<uint8_t> ImportText(const std::string& text) {
   Json top;
-  try {
-    top = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    throw CliError{std::string("not JSON: ") + e.what()};
-  }
+  Reader reader(top);
+  Json::sax_parse(text, &reader);
   TWriter w;
   Builder b(w);
-  Builder::Fields f(b, top, "");
-  const Json* format = f.Get("format");
-  if (!format || *format != kFormat) b.Fail("/format", std::string("needs \"") + kFormat + "\"");
-  const std::vector<uint8_t> header = FileHeader();
-  w.Write(header.data(), header.size());
-  static const Json none = Json::array();
-  const Json* objects = f.Get("objects");
-  b.Circuit(objects ? *objects : none, "/objects", 0);
-  const Project defaults;
-  for (const auto& [key, write] :
-       {std::pair<std::string, std::function<void(TWriter&)>>{
-            "panel_page", [&](TWriter& d) { defaults.Panel.MainPage.WritePageData(d); }},
-        {"panel_window", [&](TWriter& d) { defaults.Panel.WriteWindowRecord(d); }}}) {
-    if (f.Get(key)) {
-      b.ValuesField(f, key);
-    } else {
-      TWriter d;
-      write(d);
-      w.Write(d.Bytes().data(), d.Size());
+  // The builder checks each value's type before it reads it; should the JSON
+  // library still object, that is a fault of the text at the path last gone
+  // into, not an abort.
+  try {
+    Builder::Fields f(b, top, 0);
+    const Json* format = f.Get("format");
+    if (!format || *format != kFormat) b.Fail(f.At("format"), std::string("needs \"") + kFormat + "\"");
+    const std::vector<uint8_t> header = FileHeader();
+    w.Write(header.data(), header.size());
+    static const Json none = Json::array();
+    const Json* objects = f.Get("objects");
+    b.Circuit(objects ? *objects : none, f.At("objects"), 0);
+    const Project defaults;
+    for (const auto& [key, write] :
+         {std::pair<const char*, std::function<void(TWriter&)>>{
+              "panel_page", [&](TWriter& d) { defaults.Panel.MainPage.WritePageData(d); }},
+          {"panel_window", [&](TWriter& d) { defaults.Panel.WriteWindowRecord(d); }}}) {
+      if (f.Get(key)) {
+        b.ValuesField(f, key);
+      } else {
+        TWriter d;
+        write(d);
+        w.Write(d.Bytes().data(), d.Size());
+      }
     }
+    f.CheckAllKnown();
+  } catch (const Json::exception& e) {
+    b.Fail(b.Last(), e.what());
   }
-  f.CheckAllKnown();
   const std::vector<uint8_t> bytes = w.Take();
   Project project;
   try {

@@ -24,7 +24,9 @@ nlohmann::ordered_json OwnRecord(const TBauteil& object);
 
 // Builds the file a text describes, loads it as the program loads any file
 // and answers the file as the program writes it. A fault is a CliError
-// naming the JSON path ("/objects/3/x: needs an integer").
+// naming the JSON path ("/objects/3/x: needs an integer"); so is a text
+// that is no text of a project at all (nested hundreds of levels deep,
+// objects of many fields, a million pins), refused before it costs much.
 std::vector<uint8_t> ImportText(const std::string& text);
 
 }  // namespace telvarin::cli

@@ -38,13 +38,14 @@ std::string Code(size_t n) {
 
 // The probes grouped by macro level, for the scope tree of the header.
 struct Scope {
+  std::string Name;
   std::vector<size_t> Vars;
-  std::vector<std::pair<std::string, Scope>> Children;
+  std::vector<Scope> Children;
   Scope& Child(const std::string& name) {
-    for (auto& [n, s] : Children)
-      if (n == name) return s;
-    Children.emplace_back(name, Scope{});
-    return Children.back().second;
+    for (Scope& s : Children)
+      if (s.Name == name) return s;
+    Children.push_back(Scope{name, {}, {}});
+    return Children.back();
   }
 };
 
@@ -68,7 +69,7 @@ VcdTrace::VcdTrace(std::FILE* f, const std::vector<Probe>& probes) : f_(f), prob
     for (const size_t i : s.Vars)
       std::fprintf(f_, probes_[i].IsLogic() ? "$var wire 1 %s %s $end\n" : "$var real 64 %s %s $end\n",
                    ids_[i].c_str(), VcdName(leaf[i]).c_str());
-    for (const auto& [n, c] : s.Children) self(self, n, c);
+    for (const Scope& c : s.Children) self(self, c.Name, c);
     std::fputs("$upscope $end\n", f_);
   };
   write(write, "circuit", top);

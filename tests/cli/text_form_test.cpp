@@ -66,6 +66,14 @@ TEST(TextForm, ExportThenImportGivesEveryFileBack) {
     files.emplace_back("nested macros", SaveProjectBytes(p));
   }
   {
+    // The sheet and macros as deep as they may nest: well inside the
+    // reader's depth limit.
+    Project p;
+    gen::BuildNestedGateChain(p.Root, 2 * (kMaxMacroDepth + 1), kMaxMacroDepth + 1, 5);
+    p.Root.TidyAll();
+    files.emplace_back("macros nested 64 deep", SaveProjectBytes(p));
+  }
+  {
     Project p;
     OddFields(p);
     files.emplace_back("odd fields", SaveProjectBytes(p));
@@ -104,7 +112,7 @@ TEST(TextForm, ImportNamesThePathOfAFault) {
   struct Case {
     std::string Json, Message;
   } cases[] = {
-      {"[1,", "not JSON"},
+      {"[1,", "/1: not JSON"},
       {R"({"objects":[]})", "/format: needs \"telvarin project text 1\""},
       {R"({"format":"telvarin project text 1","objects":[{"class":"TBTFoo"}]})",
        "/objects/0/class: Klasse TBTFoo nicht gefunden"},
@@ -128,6 +136,9 @@ TEST(TextForm, ImportNamesThePathOfAFault) {
        "/objects/0/data/0: unknown typed value \"colour\""},
       {R"({"format":"telvarin project text 1","objects":[{"class":"TMakro","objects":[{"class":"TBTAnd","y":true}]}]})",
        "/objects/0/objects/0/y: needs an integer"},
+      {R"({"format":"telvarin project text 1","panel_window":[]})", "/panel_window: Stream-Read-Fehler"},
+      {R"({"format":"telvarin project text 1","objects":[{"class":"TBTAnd","x":1,"x":2}]})",
+       "/objects/0/x: is given twice"},
   };
   for (const Case& c : cases) {
     try {
@@ -135,6 +146,43 @@ TEST(TextForm, ImportNamesThePathOfAFault) {
       ADD_FAILURE() << c.Json << " was accepted";
     } catch (const cli::CliError& e) {
       EXPECT_EQ(e.Message.find(c.Message), 0u) << c.Json << " -> " << e.Message;
+    }
+  }
+}
+
+std::string Repeat(const std::string& s, size_t n) {
+  std::string out;
+  for (size_t i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// Texts made to break the reader are refused with one message: no abort, no
+// recursion as deep as the text, no memory out of all proportion to it.
+TEST(TextForm, HostileTextsAreRefused) {
+  const std::string head = R"({"format":"telvarin project text 1","objects":[)";
+  std::string fields;
+  for (int i = 0; i < 65; ++i) fields += ",\"f" + std::to_string(i) + "\":0";
+  struct Case {
+    std::string Name, Json, Message;
+  } cases[] = {
+      {"a number too large for any type", head + R"({"class":"TBTAnd","x":1e400}]})",
+       "/objects/0/x: the number 1e400 is out of range"},
+      {"lists nested 30000 deep",
+       head + R"({"class":"TBTFormel","data":)" + Repeat("[", 30000) + Repeat("]", 30000) + "}]}",
+       "/objects/0/data" + Repeat("/0", 509) + ": nests lists and objects more than 512 levels deep"},
+      {"an object of many fields", head + R"({"class":"TBTAnd")" + fields + "}]}",
+       "/objects/0: has more than 64 fields"},
+      {"thousands of pins for a few bytes", head + Repeat(R"({"class":"TBTAnd","inputs":4096},)", 300) + "{}]}",
+       "/objects/255: makes more than 1048576 pins in all"},
+  };
+  for (const Case& c : cases) {
+    try {
+      cli::ImportText(c.Json);
+      ADD_FAILURE() << c.Name << " was accepted";
+    } catch (const cli::CliError& e) {
+      EXPECT_EQ(e.Message, c.Message) << c.Name;
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << c.Name << ": " << e.what();
     }
   }
 }
@@ -160,11 +208,17 @@ TEST_F(Cli, ExportAndImportCommands) {
   Result r = Run("import " + json + " " + back);
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(Slurp(back), Slurp(ring));
-  std::ofstream(dir_ / "bad.json") << R"({"format":"telvarin project text 1","objects":[{"class":"TBTAnd","x":"a"}]})";
-  r = Run("import " + (dir_ / "bad.json").string() + " " + (dir_ / "bad.prj").string());
-  EXPECT_EQ(r.Status, 2);
-  EXPECT_EQ(r.Err, "telvarin-cli: " + (dir_ / "bad.json").string() + ": /objects/0/x: needs an integer\n");
-  EXPECT_FALSE(fs::exists(dir_ / "bad.prj"));
+  const std::pair<std::string, std::string> bad[] = {
+      {R"({"class":"TBTAnd","x":"a"})", "/objects/0/x: needs an integer"},
+      {R"({"class":"TBTAnd","x":1e400})", "/objects/0/x: the number 1e400 is out of range"},
+  };
+  for (const auto& [object, message] : bad) {
+    std::ofstream(dir_ / "bad.json") << R"({"format":"telvarin project text 1","objects":[)" << object << "]}";
+    r = Run("import " + (dir_ / "bad.json").string() + " " + (dir_ / "bad.prj").string());
+    EXPECT_EQ(r.Status, 2) << object;
+    EXPECT_EQ(r.Err, "telvarin-cli: " + (dir_ / "bad.json").string() + ": " + message + "\n");
+    EXPECT_FALSE(fs::exists(dir_ / "bad.prj"));
+  }
 }
 
 }  // namespace
