@@ -17,7 +17,6 @@
 #include "app/model/settings.h"
 #include "app/numeric_locale.h"
 #include "app/sound_player.h"
-#include "components/bt_dll.h"
 #include "core/folders.h"
 
 namespace {
@@ -72,8 +71,6 @@ int main(int argc, char** argv) {
   ApplyLanguage(where);
   ProgramFolder() = where.ProgramFolder();
   Folders().Program = where.ProgramFolder();
-  // Opening a project in the desktop loads its user libraries.
-  LoadUserLibraries = true;
   InstallSoundPlayer(&app);
 
   // A runtime ends when its front panel is closed and the project written back.

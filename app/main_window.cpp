@@ -34,6 +34,9 @@
 #include "app/print_dialog.h"
 #include "app/qt_canvas.h"
 #include "app/sheet_view.h"
+#include "app/user_code.h"
+#include "app/window_screens.h"
+#include "components/bt_dll.h"
 #include "core/bauteil.h"
 #include "core/bt_makro.h"
 #include "core/folders.h"
@@ -183,6 +186,19 @@ MainWindow::MainWindow(SettingsLocation where, bool runtimeMode)
   tick_.setTimerType(Qt::PreciseTimer);
   connect(&tick_, &QTimer::timeout, this, &MainWindow::RunTick);
 
+  // Opening a project runs no code from it. Code that comes with a project
+  // runs only once the project may run code here: its libraries load when a
+  // run starts (or a dialog needs them), and its programs start, through
+  // this window.
+  LoadUserLibraries = false;
+  trust_.Ask = [this](const std::string& question) { return AskTrust(question); };
+  trust_.TrustFolder = [this](const std::string& folder) { AddTrustedFolder(where_, settings_, folder, runtime_); };
+  if (runtime_) trust_.AllowAll();
+  previousConsent_ = SetUserLibraryConsent([this](const std::string&) { return UserCodeAllowed(); });
+  previousLauncher_ = &Launcher();
+  launcher_ = std::make_unique<GatedLauncher>(*previousLauncher_, [this] { return UserCodeAllowed(); });
+  SetLauncher(launcher_.get());
+
   CreatePanelWindow();
   Folders().Program = where_.ProgramFolder();
   Folders().Projects = settings_.ProjectsFolder;
@@ -196,7 +212,8 @@ MainWindow::MainWindow(SettingsLocation where, bool runtimeMode)
       setGeometry(screen()->availableGeometry());
       setWindowState(windowState() | Qt::WindowMaximized);
     } else {
-      setGeometry(wp.X, wp.Y, std::max(wp.Width, 400), std::max(wp.Height, 300));
+      const WindowPlacement d = Settings().MainWindow;
+      setGeometry(FitToScreens({wp.X, wp.Y, wp.Width, wp.Height}, {d.X, d.Y, d.Width, d.Height}, 400, 300));
     }
   } else {
     BuildRuntimeView();
@@ -212,6 +229,8 @@ MainWindow::~MainWindow() {
   if (runner_) runner_->Stop();
   SetDialogHelpHandler(nullptr);
   panel_.reset();  // before the project whose panel it shows
+  SetUserLibraryConsent(std::move(previousConsent_));
+  if (&Launcher() == launcher_.get()) SetLauncher(previousLauncher_);
 }
 
 void MainWindow::CreatePanelWindow() {
@@ -233,7 +252,8 @@ void MainWindow::CreatePanelWindow() {
   });
   if (!runtime_) {
     const WindowPlacement& fp = settings_.FrontPanel;
-    panel_->setGeometry(fp.X, fp.Y, std::max(fp.Width, 120), std::max(fp.Height, 80));
+    const WindowPlacement d = Settings().FrontPanel;
+    panel_->setGeometry(FitToScreens({fp.X, fp.Y, fp.Width, fp.Height}, {d.X, d.Y, d.Width, d.Height}, 120, 80));
     if (fp.Maximized) panel_->setWindowState(Qt::WindowMaximized);
   }
   panel_->Refresh();
@@ -676,6 +696,7 @@ void MainWindow::InstallProject(std::unique_ptr<Project> project) {
 void MainWindow::NewProject() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   InstallProject(std::make_unique<Project>(&host_));
+  trust_.Opened("");
   fileName_.clear();
   RefreshTitle();
   RefreshStates();
@@ -701,6 +722,7 @@ bool MainWindow::OpenProject(const QString& path) {
       sheet_->Editor().CentreOn(Point{(b->Left + b->Right) / 2, (b->Top + b->Bottom) / 2});
   }
   fileName_ = QFileInfo(path).absoluteFilePath();
+  trust_.Opened(fileName_.toStdString());
   panel_->ProjectPath = fileName_.toStdString();
   RememberInHistory(fileName_);
   RefreshTitle();
@@ -978,6 +1000,28 @@ void MainWindow::CompileCommand() {
   dialog.exec();
 }
 
+bool MainWindow::UserCodeAllowed() {
+  return trust_.Allowed([this] { return UserCodeOf(project_->Root); }, settings_.TrustedFolders);
+}
+
+TrustChoice MainWindow::AskTrust(const std::string& question) {
+  QMessageBox box(QMessageBox::Warning, UiText(ProjectTrust::Title()), QString::fromUtf8(question),
+                  QMessageBox::NoButton, this);
+  QPushButton* run = box.addButton(UiText(ProjectTrust::RunButton()), QMessageBox::AcceptRole);
+  QPushButton* no = box.addButton(UiText(ProjectTrust::DoNotRunButton()), QMessageBox::RejectRole);
+  QPushButton* folder = box.addButton(UiText(ProjectTrust::TrustFolderButton()), QMessageBox::AcceptRole);
+  run->setObjectName(QStringLiteral("run"));
+  no->setObjectName(QStringLiteral("doNotRun"));
+  folder->setObjectName(QStringLiteral("trustFolder"));
+  // Enter and Escape keep the code from running.
+  box.setDefaultButton(no);
+  box.setEscapeButton(no);
+  box.exec();
+  if (box.clickedButton() == run) return TrustChoice::Run;
+  if (box.clickedButton() == folder) return TrustChoice::TrustFolder;
+  return TrustChoice::DoNotRun;
+}
+
 void MainWindow::ShowError(const QString& title, const QString& text) {
   // A measuring or test run has nobody to click a message box away.
   if (options_.RunForSeconds > 0 || options_.StopAfterSteps > 0) {
@@ -1003,6 +1047,8 @@ void MainWindow::Start(const QStringList& arguments) {
 bool MainWindow::Start(const StartOptions& options) {
   options_ = options;
   const bool automated = options.RunForSeconds > 0 || options.StopAfterSteps > 0;
+  // A run the command line asks for has nobody to ask; it was chosen.
+  if (automated) trust_.AllowAll();
   if (runtime_) {
     const std::string program = where_.ProgramFolder();
     const std::string comp = FindNoCase(program, kCompiledProjectName);
@@ -1099,6 +1145,11 @@ void MainWindow::SetRunMode(bool running) {
 
 void MainWindow::StartRun() {
   if (IsRunning()) return;
+  // Asked (once per project) before anything of the project runs; the
+  // libraries load now, before the run is prepared, as they may bring
+  // other pins than the stored ones.
+  UserCodeAllowed();
+  LoadUserLibrariesForRun(project_->Root);
   status_->setText(T("Simulation...", "Simulation..."));
   QApplication::setOverrideCursor(Qt::WaitCursor);
   runner_ = std::make_unique<SimulationRunner>(project_->Root);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/model/project_trust.h"
 #include "app/model/settings.h"
 #include "project/project_file.h"
 #include "core/runner.h"
@@ -30,6 +31,8 @@ class SheetView;
 class PaletteView;
 class HelpViewer;
 class FrontPanelWindow;
+class GatedLauncher;
+class ProgramLauncher;
 class TMakro;
 class TPrintDlg;
 class TSList;
@@ -122,6 +125,9 @@ class MainWindow : public QMainWindow {
   std::function<int()> CloseQueryAnswer;
   // Messages shown instead of being put in a box (tests): title, text.
   std::function<void(const QString&, const QString&)> MessageSink;
+  // Whether the current project's libraries may load and its programs
+  // start; its Ask shows the question (tests answer instead).
+  ProjectTrust& Trust() { return trust_; }
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -156,6 +162,8 @@ class MainWindow : public QMainWindow {
   void RunTick();
   void SetRunMode(bool running);
   void ShowError(const QString& title, const QString& text);
+  bool UserCodeAllowed();
+  TrustChoice AskTrust(const std::string& question);
   void RememberInHistory(const QString& path);
   void RefreshHistoryMenu();
   void MacroRemoved(TIOBauteil* object);
@@ -169,6 +177,12 @@ class MainWindow : public QMainWindow {
   SettingsLocation where_;
   bool runtime_ = false;
   Settings settings_;
+  ProjectTrust trust_;
+  // Program starts pass through this while the window lives; the launcher
+  // before it comes back after.
+  std::unique_ptr<GatedLauncher> launcher_;
+  ProgramLauncher* previousLauncher_ = nullptr;
+  std::function<bool(const std::string&)> previousConsent_;
   AppCircuitHost host_;
   std::unique_ptr<Project> project_;
   std::unique_ptr<SimulationRunner> runner_;

@@ -4,14 +4,47 @@
 
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
+#include "core/bt_makro.h"
 #include "core/encoding.h"
 #include "core/extended.h"
 #include "core/folders.h"
 #include "core/language.h"
 #include "core/registry.h"
+#include "core/schaltung.h"
 
 namespace telvarin {
+
+// ---- when libraries load ----------------------------------------------------------------
+
+namespace {
+UserLibraryConsent& Consent() {
+  static UserLibraryConsent consent;
+  return consent;
+}
+
+void CollectUserLibraries(const TPlatine& circuit, std::vector<TBTDLL*>& out) {
+  for (const auto& o : circuit.Objects) {
+    if (auto* dll = dynamic_cast<TBTDLL*>(o.get())) out.push_back(dll);
+    if (o->IsMacro)
+      if (const TPlatine* inner = static_cast<TMakro*>(o.get())->InnerCircuit()) CollectUserLibraries(*inner, out);
+  }
+}
+}  // namespace
+
+UserLibraryConsent SetUserLibraryConsent(UserLibraryConsent consent) {
+  return std::exchange(Consent(), std::move(consent));
+}
+
+bool UserLibraryAllowed(const std::string& path) { return !Consent() || Consent()(path); }
+
+void LoadUserLibrariesForRun(TPlatine& root) {
+  // Collected first: new pins replace the pin stubs among a sheet's objects.
+  std::vector<TBTDLL*> found;
+  CollectUserLibraries(root, found);
+  for (TBTDLL* dll : found) dll->LoadStoredLibrary();
+}
 
 // ---- the library ------------------------------------------------------------------------
 
@@ -72,7 +105,12 @@ void DllDialog::Refresh() {
     if (l.InputName) Imported.push_back("InputName");
     if (l.OutputName) Imported.push_back("OutputName");
   }
-  if (Imported.empty()) Imported.push_back(Tr("Keine Funktionen importiert.", "No functions imported."));
+  if (Imported.empty()) ShowUnloaded();
+}
+
+void DllDialog::ShowUnloaded() {
+  library_.Free();
+  Imported = {Tr("Keine Funktionen importiert.", "No functions imported.")};
 }
 
 // ---- the component ----------------------------------------------------------------------
@@ -108,26 +146,46 @@ void TBTDLL::LoadData(TReader& r, int version) {
   TGrundBT::LoadData(r, version);
   LibraryPath = r.ReadString();
   // Without loading, the stored pins stay as they are (labels empty).
-  if (LoadUserLibraries) LoadLibrary(ResolveNearProject(LibraryPath, true));
+  if (LoadUserLibraries) LoadStoredLibrary();
+}
+
+bool TBTDLL::OpenLibrary(const std::string& path, int32_t& inputs, int32_t& outputs) {
+  inputs = outputs = 0;
+  if (!library_.Load(path)) return false;
+  inputs = library_.NumInputs ? library_.NumInputs() : 0;
+  outputs = library_.NumOutputs ? library_.NumOutputs() : 0;
+  // The arrays hold 101 values: a library asking for more would have its
+  // calls read and write past them.
+  if (inputs > UserLibrary::kChannels || outputs > UserLibrary::kChannels) {
+    library_.Free();
+    inputs = outputs = 0;
+    return false;
+  }
+  return true;
+}
+
+void TBTDLL::TakePins(int32_t inputs, int32_t outputs) {
+  SetInputCount(inputs);
+  SetOutputCount(outputs);
+  NameInputs();
+  NameOutputs();
 }
 
 void TBTDLL::LoadLibrary(const std::string& path) {
   LibraryPath = path;
   int32_t inputs = 0, outputs = 0;
-  if (library_.Load(path)) {
-    inputs = library_.NumInputs ? library_.NumInputs() : 0;
-    outputs = library_.NumOutputs ? library_.NumOutputs() : 0;
-    // The arrays hold 101 values: a library asking for more would have its
-    // calls read and write past them.
-    if (inputs > UserLibrary::kChannels || outputs > UserLibrary::kChannels) {
-      library_.Free();
-      inputs = outputs = 0;
-    }
-  }
-  SetInputCount(inputs);
-  SetOutputCount(outputs);
-  NameInputs();
-  NameOutputs();
+  OpenLibrary(path, inputs, outputs);
+  TakePins(inputs, outputs);
+}
+
+void TBTDLL::LoadStoredLibrary() {
+  if (library_.Loaded() || LibraryPath.empty()) return;
+  const std::string path = ResolveNearProject(LibraryPath, true);
+  if (!UserLibraryAllowed(path)) return;
+  int32_t inputs = 0, outputs = 0;
+  if (!OpenLibrary(path, inputs, outputs)) return;
+  LibraryPath = path;  // the resolved path is the one saved next time
+  TakePins(inputs, outputs);
 }
 
 void TBTDLL::NameInputs() {
@@ -183,12 +241,18 @@ void TBTDLL::Exchange(UserLibrary::RunFn call) {
 void TBTDLL::EditProperties() {
   DialogHost* host = GetDialogHost();
   if (!host) return;
+  // The dialog runs the library it lists: the one the project names only
+  // when code from the project may run here; one the user imports always.
+  const bool mayRun = library_.Loaded() || LibraryPath.empty() || UserLibraryAllowed(LibraryPath);
   DllDialog dlg;
   dlg.Path = LibraryPath;
-  dlg.Refresh();
+  if (mayRun)
+    dlg.Refresh();
+  else
+    dlg.ShowUnloaded();
   const bool ok = host->Execute(dlg);
   dlg.Close();
-  if (ok) LoadLibrary(dlg.Path);
+  if (ok && (mayRun || dlg.Path != LibraryPath)) LoadLibrary(dlg.Path);
 }
 
 namespace {

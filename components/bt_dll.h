@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,27 @@
 
 namespace telvarin {
 
-// Whether loading a project loads the user libraries it names. Off unless a
-// program that runs projects turns it on: listing or re-saving a project
-// must never run code from a library (the stored pin counts suffice).
+class TPlatine;
+
+// Whether loading a project loads the user libraries it names: only for a
+// program that loads a project to run it at once (telvarin-cli run).
+// Everything else loads a project without running code from it (the stored
+// pin counts suffice) and loads the libraries when a run starts
+// (LoadUserLibrariesForRun) or when a component's dialog opens.
 inline bool LoadUserLibraries = false;
+
+// Asked before the library a project names is loaded: may its code run on
+// this machine? The desktop asks the user about a project from an unknown
+// folder; without an answer installed it may. Setting one gives back the
+// one it replaces.
+using UserLibraryConsent = std::function<bool(const std::string& path)>;
+UserLibraryConsent SetUserLibraryConsent(UserLibraryConsent consent);
+bool UserLibraryAllowed(const std::string& path);
+
+// The start of a run, before it is prepared (a library may bring other pins
+// than the stored ones): every user-library component of the hierarchy
+// without a library loads the one it names, if allowed.
+void LoadUserLibrariesForRun(TPlatine& root);
 
 // One loaded user library and its entry points, each possibly absent.
 class UserLibrary {
@@ -78,6 +96,8 @@ class DllDialog : public DialogModel {
     Path = path;
     Refresh();
   }
+  // Lists nothing for the path, without loading it.
+  void ShowUnloaded();
   void Close() { library_.Free(); }
 
   std::string Path;
@@ -108,11 +128,20 @@ class TBTDLL : public TGrundBT {
   // and labels. A library that cannot be loaded, or reports more than 101
   // inputs or outputs, leaves the component without pins.
   void LoadLibrary(const std::string& path);
+  // The library the project names (found near the project as when it was
+  // saved elsewhere), unless one is loaded or the consent refuses. One that
+  // cannot be loaded or is refused leaves the stored pins: the run gets
+  // neutral outputs and the wiring stays.
+  void LoadStoredLibrary();
   bool LibraryLoaded() const { return library_.Loaded(); }
 
   std::string LibraryPath;
 
  private:
+  // Loads into library_; false (nothing held) when it cannot be loaded or
+  // asks for more channels than the arrays have.
+  bool OpenLibrary(const std::string& path, int32_t& inputs, int32_t& outputs);
+  void TakePins(int32_t inputs, int32_t outputs);
   void Exchange(UserLibrary::RunFn call);
 
   UserLibrary library_;

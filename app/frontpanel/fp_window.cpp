@@ -30,6 +30,7 @@
 #include "app/frontpanel/fp_properties_view.h"
 #include "app/frontpanel/page_activation.h"
 #include "app/model/app_paths.h"
+#include "app/window_screens.h"
 #include "core/encoding.h"
 
 namespace telvarin {
@@ -239,10 +240,17 @@ void FrontPanelWindow::BuildStatusBar() {
 void FrontPanelWindow::Refresh() {
   SetPanelColor(model_.PanelColorValue);
   if (model_.WindowWidth > 0 && model_.WindowHeight > 0) {
+    // The project may come from a machine with other screens, or say
+    // anything at all: fitted to this one's, the window's place otherwise.
     const TFrontplatte& m = model_;
-    const int16_t l = m.WindowLeft, t = m.WindowTop, w = m.WindowWidth, h = m.WindowHeight;
-    resize(w, h);  // the events this sends write the same values back
-    move(l, t);
+    const QRect now(pos(), size());  // as resize and move below take it
+    const QRect r = FitToScreens({m.WindowLeft, m.WindowTop, m.WindowWidth, m.WindowHeight},
+                                 {now.x(), now.y(), now.width(), now.height()}, 120, 80);
+    applied_ = r;
+    applying_ = true;
+    resize(r.size());
+    move(r.topLeft());
+    applying_ = false;
   }
   SyncTabs();
   SyncToolBars();
@@ -623,6 +631,7 @@ void FrontPanelWindow::closeEvent(QCloseEvent* ev) {
 }
 
 void FrontPanelWindow::RememberGeometry() {
+  if (applying_ || (applied_ && QRect(pos(), size()) == *applied_)) return;
   if (isMaximized() || isMinimized()) {
     model_.WindowState = isMaximized() ? 2 : 1;
     return;

@@ -25,6 +25,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "frontpanel/frontpl.h"
@@ -144,6 +145,10 @@ class FrontPanelWindow : public QWidget {
   QAction* splitter_ = nullptr;
   int gridStep_ = 4;
   bool syncingTabs_ = false;
+  // Where Refresh put the window (position and size): while it is there,
+  // the project's record keeps the place it was read with.
+  std::optional<QRect> applied_;
+  bool applying_ = false;
   std::string lastSettingsFile_;
   TDesign* borrowed_ = nullptr;  // the macro page filling the window
   Rect borrowedBounds_;

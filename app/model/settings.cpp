@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::array<const char*, 4> kHistoryKeys = {"D1", "D2", "D3", "D4"};
+constexpr const char* kTrustedSection = "TRUSTED";
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -191,11 +192,21 @@ void ReadOptions(const IniFile& ini, Settings& settings) {
   ReadPlacement(ini, "HAUPTFENSTER", settings.MainWindow, "MAX", kMainWindowKeys);
 }
 
+void ReadTrustedFolders(const IniFile& ini, Settings& settings) {
+  settings.TrustedFolders.clear();
+  for (size_t i = 1; i <= kMaxTrustedFolders; ++i) {
+    std::string folder = ini.ReadString(kTrustedSection, "F" + std::to_string(i), "");
+    if (folder.empty()) break;
+    settings.TrustedFolders.push_back(std::move(folder));
+  }
+}
+
 Settings LoadSettings(const SettingsLocation& where, bool runtimeMode) {
   const IniFile ini = ReadSettingsFile(where);
   Settings settings;
   ReadHistory(ini, settings);
   ReadDirectories(ini, where.ProgramFolder(), settings);
+  ReadTrustedFolders(ini, settings);
   if (!runtimeMode) ReadOptions(ini, settings);
   return settings;
 }
@@ -226,6 +237,29 @@ bool SaveHistory(const SettingsLocation& where, const Settings& settings, bool r
   if (runtimeMode) return true;
   return UpdateSettingsFile(where, [&](IniFile& ini) {
     for (size_t i = 0; i < kHistoryKeys.size(); ++i) ini.WriteString("History", kHistoryKeys[i], settings.History[i]);
+  });
+}
+
+bool AddTrustedFolder(const SettingsLocation& where, Settings& settings, const std::string& folder,
+                      bool runtimeMode) {
+  if (runtimeMode || folder.empty()) return true;
+  std::error_code ec;
+  const std::string absolute = WithSlash(fs::absolute(folder, ec).lexically_normal().string());
+  if (ec) return false;
+  auto appendOnce = [](std::vector<std::string>& list, const std::string& f) {
+    if (std::find(list.begin(), list.end(), f) == list.end()) list.push_back(f);
+    if (list.size() > kMaxTrustedFolders) list.erase(list.begin(), list.end() - kMaxTrustedFolders);
+  };
+  appendOnce(settings.TrustedFolders, absolute);
+  return UpdateSettingsFile(where, [&](IniFile& ini) {
+    // The file's list first: a folder another instance trusted meanwhile stays.
+    Settings merged;
+    ReadTrustedFolders(ini, merged);
+    for (const std::string& f : settings.TrustedFolders) appendOnce(merged.TrustedFolders, f);
+    settings.TrustedFolders = std::move(merged.TrustedFolders);
+    ini.EraseSection(kTrustedSection);
+    for (size_t i = 0; i < settings.TrustedFolders.size(); ++i)
+      ini.WriteString(kTrustedSection, "F" + std::to_string(i + 1), settings.TrustedFolders[i]);
   });
 }
 

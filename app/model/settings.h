@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace telvarin {
 
@@ -77,6 +78,10 @@ struct Settings {
   std::string ProjectsFolder;
   // "History": "D1" (newest) to "D4"
   std::array<std::string, 4> History;
+  // "TRUSTED": "F1", "F2", ... in the order they were trusted: folders whose
+  // projects may load their user libraries and start their programs
+  // without being asked (absolute, with a trailing '/').
+  std::vector<std::string> TrustedFolders;
 
   bool operator==(const Settings&) const = default;
 };
@@ -102,9 +107,15 @@ void ReadDirectories(const IniFile& ini, const std::string& programFolder, Setti
 // "OPTIONS" and "HAUPTFENSTER".
 void ReadOptions(const IniFile& ini, Settings& settings);
 
-// Everything a start reads, in its order: the history, the folders, and
-// outside runtime mode the options and window placements (in runtime mode
-// these keep their defaults). A missing or garbled file gives the defaults.
+// "TRUSTED": "F1" onwards up to the first missing or empty key, at most
+// kMaxTrustedFolders.
+void ReadTrustedFolders(const IniFile& ini, Settings& settings);
+inline constexpr size_t kMaxTrustedFolders = 100;
+
+// Everything a start reads, in its order: the history, the folders, the
+// trusted folders, and outside runtime mode the options and window
+// placements (in runtime mode these keep their defaults). A missing or
+// garbled file gives the defaults.
 Settings LoadSettings(const SettingsLocation& where, bool runtimeMode);
 
 // Close: writes the options, window placements and folders into the settings
@@ -120,6 +131,14 @@ bool SaveSettings(const SettingsLocation& where, const Settings& settings, bool 
 bool RecordInHistory(Settings& settings, const std::string& path, bool runtimeMode);
 // Writes "D1" to "D4" at once (not in runtime mode).
 bool SaveHistory(const SettingsLocation& where, const Settings& settings, bool runtimeMode);
+// Adds a folder to the trusted ones and writes the list at once (merged
+// with the file's, so that a folder another instance trusted meanwhile
+// stays). The folder is made absolute and gets a trailing '/'; beyond
+// kMaxTrustedFolders the oldest are dropped. Nothing in runtime mode.
+// False when the file could not be written (the folder is trusted for this
+// session all the same).
+bool AddTrustedFolder(const SettingsLocation& where, Settings& settings, const std::string& folder, bool runtimeMode);
+
 // The File menu's entry for history index 0..3: "&1 " and the path in lower
 // case; an entry shows only when its path is longer than one character.
 std::string HistoryCaption(const Settings& settings, int index);

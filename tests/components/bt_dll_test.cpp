@@ -6,6 +6,7 @@
 
 #include "components/bt_dll.h"
 #include "core/folders.h"
+#include "core/runner.h"
 #include "tests/components/component_io.h"
 #include "tests/components/sequence.h"
 #include "tests/support/circuit_fixture.h"
@@ -174,6 +175,120 @@ TEST_F(UserLibraryProject, RunningFindsTheLibraryNextToTheProject) {
   EXPECT_TRUE(dll->LibraryLoaded());
   EXPECT_EQ(dll->LibraryPath, dir.File("example_full.so"));  // saved so next time
   EXPECT_EQ(test::Labels(dll->OutputPins), "COUNT DOUBLE SUM");
+}
+
+// A consent of the test's own while it lives; it records what it was asked.
+class ConsentGuard {
+ public:
+  explicit ConsentGuard(bool allow)
+      : saved_(SetUserLibraryConsent([this, allow](const std::string& path) {
+          Asked.push_back(path);
+          return allow;
+        })) {}
+  ~ConsentGuard() { SetUserLibraryConsent(std::move(saved_)); }
+  std::vector<std::string> Asked;
+
+ private:
+  UserLibraryConsent saved_;
+};
+
+// The desktop's set-up: opening loads nothing and asks nothing; the run
+// start loads what the consent allows. What is not loaded keeps the stored
+// pins and gives neutral outputs.
+struct RunStartCase {
+  const char* Name;
+  bool Allowed;
+  bool LibraryThere;
+  bool Loaded;
+};
+
+class UserLibraryRunStart : public UserLibraryProject, public ::testing::WithParamInterface<RunStartCase> {};
+
+TEST_P(UserLibraryRunStart, LoadsWhenTheRunStarts) {
+  const RunStartCase& c = GetParam();
+  LoadUserLibraries = false;
+  if (!c.LibraryThere) std::filesystem::remove(dir.File("example_full.so"));
+  ConsentGuard consent(c.Allowed);
+  Project p;
+  TBTDLL* dll = Loaded(p);
+  ASSERT_NE(dll, nullptr);
+  EXPECT_FALSE(dll->LibraryLoaded());
+  EXPECT_TRUE(consent.Asked.empty());
+
+  LoadUserLibrariesForRun(p.Root);
+  EXPECT_EQ(dll->LibraryLoaded(), c.Loaded);
+  // Asked about the library as it would be loaded: found next to the project.
+  EXPECT_EQ(consent.Asked,
+            std::vector<std::string>{c.LibraryThere ? dir.File("example_full.so") : std::string("example_full.so")});
+  EXPECT_EQ(dll->InputCount, 3);
+  EXPECT_EQ(dll->OutputCount, 3);
+  EXPECT_EQ(test::Labels(dll->OutputPins), c.Loaded ? "COUNT DOUBLE SUM" : "");
+  EXPECT_EQ(dll->LibraryPath, c.Loaded ? dir.File("example_full.so") : "/moved/away/example_full.so");
+
+  SimulationRunner runner(p.Root);
+  ASSERT_TRUE(runner.Start());
+  runner.Loop(2);
+  EXPECT_EQ(CircuitFixture::Val(dll, 0), c.Loaded ? 2 : 0);  // steps since SimStart
+  runner.Stop();
+  LoadUserLibrariesForRun(p.Root);  // a second run start asks only about what is not loaded
+  EXPECT_EQ(consent.Asked.size(), c.Loaded ? 1u : 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(UserLibrary, UserLibraryRunStart,
+                         ::testing::Values(RunStartCase{"Allowed", true, true, true},
+                                           RunStartCase{"Refused", false, true, false},
+                                           RunStartCase{"AllowedButMissing", true, false, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// A library may bring other pins than the project stored: they are taken
+// before the run is prepared.
+TEST(UserLibrary, RunStartTakesTheLibrarysPins) {
+  CircuitFixture saved;
+  auto* stored = saved.AddAs<TBTDLL>("TBTDLL");
+  stored->LoadLibrary(USER_LIBRARY_FULL);
+  stored->LibraryPath = USER_LIBRARY_MINIMAL;
+  const std::vector<uint8_t> bytes = SaveProjectBytes(saved.GetProject());
+
+  Project p;
+  LoadProjectBytes(bytes, p);
+  auto* dll = dynamic_cast<TBTDLL*>(p.Root.Objects.back().get());
+  ASSERT_NE(dll, nullptr);
+  EXPECT_EQ(dll->InputCount, 3);
+  LoadUserLibrariesForRun(p.Root);
+  EXPECT_EQ(dll->InputCount, 0);
+  EXPECT_EQ(dll->OutputCount, 1);
+  SimulationRunner runner(p.Root);
+  ASSERT_TRUE(runner.Start());
+  runner.Loop(1);
+  EXPECT_EQ(CircuitFixture::Val(dll, 0), 42);
+  runner.Stop();
+}
+
+// The dialog runs the library it lists: not the one of a refused project,
+// but one the user imports.
+TEST(UserLibrary, DialogOfARefusedLibraryLoadsOnlyAnImportedOne) {
+  test::AnsweringHost host;
+  ConsentGuard consent(false);
+  TBTDLL dll;
+  dll.LibraryPath = USER_LIBRARY_FULL;
+  std::vector<std::string> listed;
+  host.Answer = [&](DialogModel& m) {
+    listed = dynamic_cast<DllDialog&>(m).Imported;
+    return true;
+  };
+  dll.EditProperties();
+  EXPECT_EQ(consent.Asked, std::vector<std::string>{USER_LIBRARY_FULL});
+  EXPECT_EQ(listed, std::vector<std::string>{"Keine Funktionen importiert."});
+  EXPECT_FALSE(dll.LibraryLoaded());
+  EXPECT_EQ(dll.LibraryPath, USER_LIBRARY_FULL);
+
+  host.Answer = [&](DialogModel& m) {
+    dynamic_cast<DllDialog&>(m).Import(USER_LIBRARY_MINIMAL);
+    return true;
+  };
+  dll.EditProperties();
+  EXPECT_TRUE(dll.LibraryLoaded());
+  EXPECT_EQ(dll.OutputCount, 1);
 }
 
 TEST(UserLibrary, DialogListsTheExportsAndCancelChangesNothing) {
