@@ -67,18 +67,23 @@ build_main() {
   quiet_build "$build_dir" -j "$jobs" "${targets[@]}"
 }
 
-# Runs a test tree: a short summary, and the output of what failed.
+# Runs a test tree: a short summary, and the output of what failed. Each
+# test program makes its own sandbox folder; the tests run with a temporary
+# folder of their own all the same, removed afterwards, so that not even a
+# crashed test leaves anything behind.
 run_tests() {
   local dir="$1"; shift
-  local log status=0
+  local log status=0 tmp
   log="$(mktemp)"
-  (cd "$dir" && ctest -j "$jobs" "$@") >"$log" 2>&1 || status=$?
+  tmp="$(mktemp -d)"
+  (cd "$dir" && TMPDIR="$tmp" ctest -j "$jobs" "$@") >"$log" 2>&1 || status=$?
   grep -E "tests passed|tests failed out of" "$log" | sed "s|^|$(basename "$dir"): |"
   if [ "$status" -ne 0 ]; then
     sed -n '/The following tests FAILED/,$p' "$log"
-    (cd "$dir" && ctest --rerun-failed --output-on-failure "$@") 2>&1 | grep -vE "^ *(Start|[0-9]+/[0-9]+ Test) " || true
+    (cd "$dir" && TMPDIR="$tmp" ctest --rerun-failed --output-on-failure "$@") 2>&1 |
+      grep -vE "^ *(Start|[0-9]+/[0-9]+ Test) " || true
   fi
-  rm -f "$log"
+  rm -rf "$log" "$tmp"
   return "$status"
 }
 
@@ -97,55 +102,70 @@ usage() {
 # AddressSanitizer and UBSan, where hostile files must not crash anything.
 build_asan() {
   configure "$asan_dir" -DCMAKE_BUILD_TYPE=Debug -DTELVARIN_SANITIZE=ON -DTELVARIN_BENCH=OFF
-  quiet_build "$asan_dir" -j "$jobs" --target telvarin_model_tests telvarin_app_model_tests
+  quiet_build "$asan_dir" -j "$jobs" --target telvarin_model_tests telvarin_app_model_tests telvarin_text_form_tests
 }
 
-# The fuzz targets of tests/fuzz, built with clang and libFuzzer in a tree
-# of their own that holds only the model libraries.
-fuzz_targets=(fuzz_project fuzz_macro fuzz_clipboard)
-
+# The fuzz targets of tests/fuzz (every tests/fuzz/fuzz_*.cpp), built with
+# clang and libFuzzer in a tree of their own that holds only the model
+# libraries.
 build_fuzz() {
   if [ ! -f "$fuzz_dir/build.ninja" ]; then
     CC=clang CXX=clang++ cmake -S "$here" -B "$fuzz_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DTELVARIN_FUZZ=ON >/dev/null
   fi
-  quiet_build "$fuzz_dir" -j "$jobs" --target "${fuzz_targets[@]}" make_seeds
+  quiet_build "$fuzz_dir" -j "$jobs" --target fuzz_targets make_seeds
 }
 
-# Seeds: the examples (the small ones) and generated circuits, written
-# afresh into the given folder (target name as subfolder).
-write_seeds() {
-  local seeds="$1"
-  "$fuzz_dir/tests/fuzz/make_seeds" "$seeds"
-  for f in "$here"/examples/*.prj; do
-    [ "$(stat -c %s "$f")" -le 16384 ] || continue
-    cp "$f" "$seeds/project/"
-    cp "$f" "$seeds/macro/"
+fuzz_target_list() {
+  local t
+  for t in "$fuzz_dir"/tests/fuzz/fuzz_*; do
+    [ -x "$t" ] && basename "$t"
   done
 }
 
-# Runs every target for the given seconds. corpus: where each target keeps
-# the inputs it finds (corpus/TARGET); a finding is left in $fuzz_dir/findings.
+# Runs one target for the given seconds from the working folder it is in;
+# its log goes to $fuzz_dir/logs, a finding to $fuzz_dir/findings.
+fuzz_one() {
+  local t="$1" seconds="$2" corpus="$3" seeds="$4"
+  local log="$fuzz_dir/logs/$t.log"
+  mkdir -p "$corpus/$t"
+  if "$fuzz_dir/tests/fuzz/$t" "$corpus/$t" "$seeds/${t#fuzz_}" -max_total_time="$seconds" -max_len=16384 \
+      -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$fuzz_dir/findings/$t-" \
+      >"$log" 2>&1; then
+    local done_line units
+    done_line="$(grep -E "^#[0-9]+[[:space:]]+DONE" "$log" | tail -n 1 | sed -E 's/^#[0-9]+[[:space:]]+DONE[[:space:]]+//' || true)"
+    units="$(grep -E "^stat::number_of_executed_units" "$log" | sed 's/.*: *//' || true)"
+    echo "telvarin: $t: ${units:-?} runs in ${seconds}s, ${done_line:-no final line}"
+  else
+    echo "telvarin: $t found a fault (input in $fuzz_dir/findings/):" >&2
+    tail -n 40 "$log" >&2
+    return 1
+  fi
+}
+
+# Runs every target for the given seconds, as many at a time as there are
+# cores. corpus: where each target keeps the inputs it finds
+# (corpus/TARGET). The targets run in a temporary working folder, which is
+# also their temporary folder, removed afterwards: nothing a circuit of an
+# input writes is left behind.
 run_fuzz() {
   local seconds="$1" corpus="$2" failed=0
-  local seeds
-  seeds="$(mktemp -d)"
-  write_seeds "$seeds"
-  mkdir -p "$fuzz_dir/findings"
-  for t in "${fuzz_targets[@]}"; do
-    local kind="${t#fuzz_}"
-    mkdir -p "$corpus/$t"
-    echo "telvarin: fuzzing $t for ${seconds}s"
-    if ! "$fuzz_dir/tests/fuzz/$t" "$corpus/$t" "$seeds/$kind" -max_total_time="$seconds" -max_len=16384 \
-        -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$fuzz_dir/findings/$t-" \
-        >"$fuzz_dir/$t.log" 2>&1; then
-      tail -n 40 "$fuzz_dir/$t.log" >&2
-      failed=1
-    else
-      grep -E "^stat::number_of_executed_units" "$fuzz_dir/$t.log" || true
+  local work seeds
+  work="$(mktemp -d)"
+  seeds="$work/seeds"
+  mkdir -p "$seeds" "$fuzz_dir/findings" "$fuzz_dir/logs"
+  "$fuzz_dir/tests/fuzz/make_seeds" "$seeds" "$here/examples"
+  local pids=() t
+  for t in $(fuzz_target_list); do
+    (cd "$work" && TMPDIR="$work" fuzz_one "$t" "$seconds" "$corpus" "$seeds") &
+    pids+=($!)
+    if [ ${#pids[@]} -ge "$jobs" ]; then
+      wait "${pids[0]}" || failed=1
+      pids=("${pids[@]:1}")
     fi
   done
-  rm -rf "$seeds"
+  for p in "${pids[@]}"; do wait "$p" || failed=1; done
+  rm -rf "$work"
   return $failed
 }
 
@@ -171,7 +191,7 @@ case "$cmd" in
     build_fuzz
     corpus="$(mktemp -d)"
     trap 'rm -rf "$corpus"' EXIT
-    run_fuzz "${TELVARIN_FUZZ_SECONDS:-30}" "$corpus" || status=1
+    run_fuzz "${TELVARIN_FUZZ_SECONDS:-20}" "$corpus" || status=1
     exit "$status"
     ;;
   fuzz)

@@ -6,10 +6,12 @@
 
 #include "core/schaltung.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/fuzz/fuzz_sandbox.h"
 
 using namespace telvarin;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const fuzz::Input input;
   if (size < 1) return 0;
   const bool library = (data[0] & 1) != 0;
   TReader r(data + 1, size - 1);

@@ -6,6 +6,7 @@
 #include "core/bt_makro.h"
 #include "project/project_file.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/fuzz/fuzz_sandbox.h"
 
 using namespace telvarin;
 
@@ -23,6 +24,7 @@ TMakro* Import(const std::vector<uint8_t>& bytes, Project& into, TReader& r) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const fuzz::Input input;
   const std::vector<uint8_t> bytes(data, data + size);
   Project project;
   TReader r(bytes);

@@ -4,10 +4,12 @@
 
 #include "project/project_file.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/fuzz/fuzz_sandbox.h"
 
 using namespace telvarin;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const fuzz::Input input;
   const std::vector<uint8_t> bytes(data, data + size);
   Project project;
   try {
