@@ -8,6 +8,7 @@
 
 #include "core/ini_file.h"
 #include "core/language.h"
+#include "tests/support/damaged_copies.h"
 #include "tests/support/temp_folder.h"
 
 namespace telvarin {
@@ -55,6 +56,29 @@ TEST_F(SettingsTest, GarbageFileKeepsDefaults) {
     program.Write("TELVARIN.INI", bytes);
     EXPECT_EQ(LoadSettings(Writable(), false), Defaults());
   }
+}
+
+// Damaged copies of a written settings file: whatever is read is written
+// and reads back as the same settings.
+TEST_F(SettingsTest, DamagedFilesReadWriteAndReadTheSame) {
+  Settings s = Defaults();
+  s.Grid = true;
+  s.MainWindow = {false, 10, 20, 800, 600};
+  s.ProjectsFolder = "/home/user/Projekte";
+  s.History = {"/home/user/a.prj", "", "", ""};
+  ASSERT_TRUE(SaveSettings(Writable(), s, false));
+  ASSERT_TRUE(SaveHistory(Writable(), s, false));
+  ASSERT_TRUE(AddTrustedFolder(Writable(), s, "/srv/projekte", false));
+  const std::string good = program.Read("TELVARIN.INI");
+  test::ForEachDamagedCopy(
+      good,
+      [&](const std::string& bytes) {
+        program.Write("TELVARIN.INI", bytes);
+        const Settings read = LoadSettings(Writable(), false);
+        ASSERT_TRUE(SaveSettings(Writable(), read, false));
+        ASSERT_EQ(LoadSettings(Writable(), false), read) << bytes;
+      },
+      500);
 }
 
 TEST_F(SettingsTest, FirstSaveWritesEveryCloseKey) {
@@ -276,6 +300,53 @@ TEST_F(SettingsTest, HistoryNewestFirst) {
   EXPECT_TRUE(HistoryEntryVisible(s, 0));
   s.History[3] = "x";
   EXPECT_FALSE(HistoryEntryVisible(s, 3));
+}
+
+TEST_F(SettingsTest, TrustedFoldersWrittenAtOnceAndMerged) {
+  program.Write("TELVARIN.INI", "[History]\r\nD1=/p/a.prj\r\n");
+  Settings s = LoadSettings(Writable(), false);
+  EXPECT_TRUE(s.TrustedFolders.empty());
+  ASSERT_TRUE(AddTrustedFolder(Writable(), s, "/work/a", false));
+  ASSERT_TRUE(AddTrustedFolder(Writable(), s, "/work/b/../c/", false));  // normalised, with one '/'
+  ASSERT_TRUE(AddTrustedFolder(Writable(), s, "/work/a/", false));  // present: stays where it is
+  EXPECT_EQ(s.TrustedFolders, (std::vector<std::string>{"/work/a/", "/work/c/"}));
+  EXPECT_EQ(program.Read("TELVARIN.INI"),
+            "[History]\r\nD1=/p/a.prj\r\n\r\n[TRUSTED]\r\nF1=/work/a/\r\nF2=/work/c/\r\n");
+  EXPECT_EQ(LoadSettings(Writable(), false).TrustedFolders, s.TrustedFolders);
+
+  // Another instance trusted a folder meanwhile: it stays, the new one follows.
+  Settings other = LoadSettings(Writable(), false);
+  ASSERT_TRUE(AddTrustedFolder(Writable(), other, "/elsewhere", false));
+  ASSERT_TRUE(AddTrustedFolder(Writable(), s, "/work/d", false));
+  EXPECT_EQ(s.TrustedFolders, (std::vector<std::string>{"/work/a/", "/work/c/", "/elsewhere/", "/work/d/"}));
+  EXPECT_EQ(LoadSettings(Writable(), false).TrustedFolders, s.TrustedFolders);
+
+  // Closing writes its keys and leaves the list alone.
+  ASSERT_TRUE(SaveSettings(Writable(), other, false));
+  EXPECT_EQ(LoadSettings(Writable(), false).TrustedFolders, s.TrustedFolders);
+
+  // A compiled program writes nothing.
+  const std::string before = program.Read("TELVARIN.INI");
+  EXPECT_TRUE(AddTrustedFolder(Writable(), s, "/runtime", true));
+  EXPECT_EQ(program.Read("TELVARIN.INI"), before);
+}
+
+TEST_F(SettingsTest, TrustedFoldersReadUpToAGapAndAtMostTheLimit) {
+  program.Write("TELVARIN.INI", "[TRUSTED]\nF1=/a/\nF2=/b/\nF3=\nF4=/after/a/gap/\n");
+  EXPECT_EQ(LoadSettings(Writable(), false).TrustedFolders, (std::vector<std::string>{"/a/", "/b/"}));
+
+  std::string many = "[TRUSTED]\n";
+  for (size_t i = 1; i <= kMaxTrustedFolders + 5; ++i)
+    many += "F" + std::to_string(i) + "=/f" + std::to_string(i) + "/\n";
+  program.Write("TELVARIN.INI", many);
+  Settings s = LoadSettings(Writable(), false);
+  ASSERT_EQ(s.TrustedFolders.size(), kMaxTrustedFolders);
+  // Full: the oldest gives way to the newest.
+  ASSERT_TRUE(AddTrustedFolder(Writable(), s, "/new", false));
+  ASSERT_EQ(s.TrustedFolders.size(), kMaxTrustedFolders);
+  EXPECT_EQ(s.TrustedFolders.front(), "/f2/");
+  EXPECT_EQ(s.TrustedFolders.back(), "/new/");
+  EXPECT_EQ(LoadSettings(Writable(), false).TrustedFolders, s.TrustedFolders);
 }
 
 struct ColourCase {

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "core/atomic_file.h"
+#include "tests/support/damaged_copies.h"
 #include "tests/support/temp_folder.h"
 
 namespace telvarin {
@@ -196,6 +197,22 @@ TEST(IniFile, WrittenValuesReadBackUnchanged) {
     ASSERT_TRUE(ini.WriteString("S", "k", value));
     EXPECT_EQ(IniFile::FromText(ini.Text()).ReadString("S", "k", "default"), value) << ini.Text();
   }
+}
+
+// Damaged copies of a settings file: what is read is written back so that
+// it reads the same, and every key reads as the section lists it.
+TEST(IniFile, DamagedFilesReadAndWriteStably) {
+  const std::string good =
+      "\xEF\xBB\xBF; Telvarin\r\n[OPTIONS]\r\nRASTER=1\r\nHINT = \"0\" \r\nFPX=0x3C\r\n\r\n[HAUPTFENSTER]\r\n"
+      "MAX=0\nX=-12\rW=703\r\n[History]\r\nD1='/home/a b/x.prj'\r\nd1=second\r\n[DIRECTORIES]\r\nMACROS=/opt/M/\r\n";
+  test::ForEachDamagedCopy(good, [](const std::string& bytes) {
+    const IniFile ini = IniFile::FromText(bytes);
+    const std::string text = ini.Text();
+    ASSERT_EQ(IniFile::FromText(text).Text(), text) << bytes;
+    for (const std::string& section : ini.ReadSections())
+      for (const auto& [key, value] : ini.ReadSectionValues(section))
+        ASSERT_EQ(ini.ReadString(section, key, "?"), value) << bytes;
+  });
 }
 
 // --- Files.

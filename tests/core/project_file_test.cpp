@@ -8,6 +8,7 @@
 #include "project/project_file.h"
 #include "core/text.h"
 #include "tests/support/circuit_fixture.h"
+#include "tests/support/damaged_copies.h"
 #include "tools/circuit_gen.h"
 
 namespace telvarin {
@@ -220,14 +221,7 @@ TEST(ProjectFile, HostileInputNeverCrashes) {
       EXPECT_TRUE(m == kErrReadError || m == kErrInvalidValue || m.rfind("Klasse ", 0) == 0) << m;
     }
   };
-  for (size_t n = 0; n < good.size(); ++n) tryLoad(Bytes(good.begin(), good.begin() + static_cast<long>(n)));
-  std::mt19937 rng(7);
-  for (int i = 0; i < 3000; ++i) {
-    Bytes bad = good;
-    const int flips = 1 + static_cast<int>(rng() % 4);
-    for (int k = 0; k < flips; ++k) bad[rng() % bad.size()] = static_cast<uint8_t>(rng());
-    tryLoad(bad);
-  }
+  test::ForEachDamagedCopy(good, tryLoad);
 }
 
 TEST(ProjectFile, AbsurdCountsAreRefusedBeforeAnythingIsAllocated) {

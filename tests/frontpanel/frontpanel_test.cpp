@@ -13,6 +13,8 @@
 #include "frontpanel/elements_operating.h"
 #include "frontpanel/settings_ini.h"
 #include "tests/support/circuit_fixture.h"
+#include "tests/support/damaged_copies.h"
+#include "tests/support/temp_folder.h"
 
 namespace telvarin {
 namespace {
@@ -236,6 +238,40 @@ TEST(FrontPanelTabs, ElementsBeyondTheLastTabGetTabs) {
   EXPECT_EQ(panel.ActiveTab, 3);
 }
 
+// Reading elements one at a time (a paste onto a panel showing its second
+// tab) leaves the tabs, the shown tab and every element's visibility as the
+// full check over the whole panel makes them.
+TEST(FrontPanelTabs, ElementsReadOneAtATimeShowAsTheFullCheckShows) {
+  CircuitFixture source;
+  const int32_t pages[] = {0, 1, 1, 2, 0, 300};
+  for (const int32_t page : pages) source.Add("TBTLed")->FrontElement->SetFrontplattenNR(page);
+  TWriter clip;
+  source.Root().SaveCircuit(clip, false, false);
+
+  for (const int32_t shown : {0, 1}) {
+    SCOPED_TRACE(shown);
+    CircuitFixture target;
+    TFrontplatte& panel = target.GetProject().Panel;
+    panel.AddTab();
+    panel.SetActiveTab(shown);
+    target.Add("TBTSchalter");
+    TReader r(clip.Bytes());
+    target.Root().LoadCircuit(r, 3, false, false);
+    std::vector<bool> read;
+    for (const auto& e : panel.MainPage.Elements) read.push_back(e->Visible);
+    const auto tabs = panel.Tabs.size();
+    const int32_t active = panel.ActiveTab;
+
+    panel.CheckeFrontplattenNummern();
+    std::vector<bool> full;
+    for (const auto& e : panel.MainPage.Elements) full.push_back(e->Visible);
+    EXPECT_EQ(read, full);
+    EXPECT_EQ(tabs, panel.Tabs.size());
+    EXPECT_EQ(active, panel.ActiveTab);
+    EXPECT_EQ(tabs, 256u);  // page 300 asks for more tabs than there may be
+  }
+}
+
 // ---- storage ------------------------------------------------------------------
 
 TEST(FrontPanelStorage, BaseDataBytesAndVersionTwo) {
@@ -366,6 +402,68 @@ TEST(FrontPanelSettings, SaveLoadAndCheckOnly) {
   std::ofstream(file) << "[Other]\nx=1\n";
   EXPECT_EQ(panel.LoadSettingsFile(file), TFrontplatte::LoadResult::NotASettingsFile);
   std::filesystem::remove_all(dir);
+}
+
+// The reader keeps the first line of a key and of a section, finds both
+// without regard to case, and writes back what it kept.
+TEST(FrontPanelSettings, ReaderKeepsTheFirstOfEachNameInAnyCase) {
+  const SettingsIni ini = SettingsIni::Parse(
+      "; comment\r\nstray=1\r\n[Telvarin]\r\nProject=A\r\nproject=B\r\n  Left = 12 \r\n"
+      "[MainModul.S1]\nStatus=1\n[TELVARIN]\nTop=7\nPROJECT=C\n");
+  EXPECT_EQ(ini.ReadString("telvarin", "PROJECT", ""), "A");
+  EXPECT_EQ(ini.ReadInteger("Telvarin", "left", 0), 12);
+  EXPECT_EQ(ini.ReadInteger("Telvarin", "Top", 0), 7);  // a later header of the same section adds to it
+  EXPECT_FALSE(ini.KeyExists("Telvarin", "stray"));
+  EXPECT_EQ(ini.Text(), "[Telvarin]\r\nProject=A\r\nLeft=12\r\nTop=7\r\n\r\n[MainModul.S1]\r\nStatus=1\r\n\r\n");
+
+  SettingsIni edited = ini;
+  edited.WriteInteger("TELVARIN", "LEFT", 3);
+  edited.EraseSection("mainmodul.s1");
+  edited.WriteString("New", "k", "v");
+  EXPECT_EQ(edited.Text(), "[Telvarin]\r\nProject=A\r\nLeft=3\r\nTop=7\r\n\r\n[New]\r\nk=v\r\n\r\n");
+  EXPECT_EQ(edited.ReadString("new", "K", ""), "v");
+}
+
+TEST(FrontPanelSettings, AFileBeyondTheSizeLimitReadsAsEmpty) {
+  TempFolder dir;
+  std::string big = "[Telvarin]\r\nProject=A\r\n";
+  big.resize(SettingsIni::kMaxFileBytes + 1, ';');
+  dir.Write("big.EST", big);
+  EXPECT_TRUE(SettingsIni::Load(dir.File("big.EST")).Sections().empty());
+  big.resize(SettingsIni::kMaxFileBytes);
+  dir.Write("big.EST", big);
+  EXPECT_EQ(SettingsIni::Load(dir.File("big.EST")).ReadString("Telvarin", "Project", ""), "A");
+}
+
+// Damaged copies of a saved settings file: the reader writes back what it
+// read so that it reads the same, and a panel loads each without harm and
+// saves what it took so that a fresh panel takes the same.
+TEST(FrontPanelSettings, DamagedFilesLoadAndSaveStably) {
+  TempFolder dir;
+  auto panelWithElements = [](CircuitFixture& f) {
+    for (const char* c : {"TBTSchalter", "TBTPoti", "TBTTaster", "TBTSlider", "TBTNumEingabe", "TBTHexInput",
+                          "TBTAuswahlliste", "TBTDPoti"})
+      f.Add(c);
+    f.GetProject().Panel.OnMessage = [](const PanelMessage&) { return true; };
+    return &f.GetProject().Panel;
+  };
+  CircuitFixture original;
+  panelWithElements(original)->SaveSettingsFile(dir.File("good.EST"), "/x/anlage.prj");
+  const std::string good = dir.Read("good.EST");
+  test::ForEachDamagedCopy(
+      good,
+      [&](const std::string& bytes) {
+        const SettingsIni ini = SettingsIni::Parse(bytes);
+        ASSERT_EQ(SettingsIni::Parse(ini.Text()).Text(), ini.Text()) << bytes;
+        dir.Write("in.EST", bytes);
+        CircuitFixture once, twice;
+        panelWithElements(once)->LoadSettingsFile(dir.File("in.EST"));
+        once.GetProject().Panel.SaveSettingsFile(dir.File("once.EST"), "/x/anlage.prj");
+        panelWithElements(twice)->LoadSettingsFile(dir.File("once.EST"));
+        twice.GetProject().Panel.SaveSettingsFile(dir.File("twice.EST"), "/x/anlage.prj");
+        ASSERT_EQ(dir.Read("twice.EST"), dir.Read("once.EST")) << bytes;
+      },
+      300);
 }
 
 // ---- change caches ------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "hardware/io_com.h"
 #include "hardware/serial_line_fake.h"
 #include "tests/support/circuit_fixture.h"
+#include "tests/support/damaged_copies.h"
 
 namespace telvarin::hw {
 namespace {
@@ -241,6 +242,34 @@ TEST(HardwareIni, SectionsNumberCircuitsDepthFirstAndReadBack) {
   std::remove(path.c_str());
   EXPECT_EQ(static_cast<TSerialInterface*>(a->Interface())->ComNumber, 7);
   EXPECT_EQ(lpt->Interface()->Address, 3);
+}
+
+// Damaged copies of a hardware settings file: the devices take what they
+// can, and what they then write reads into fresh devices the same.
+TEST(HardwareIni, DamagedFilesReadAndWriteStably) {
+  auto devices = [](CircuitFixture& f) {
+    static_cast<TSerialInterface*>(f.AddAs<TBTHardware>("TBTCOM_SendByte")->Interface())->SetComNumber(2);
+    f.AddAs<TBTHardware>("TBTRelaiskarte");
+    f.AddAs<TBTHardware>("TBTCOM_ReceiveByte");
+  };
+  CircuitFixture original;
+  devices(original);
+  IniFile good;
+  WriteHardwareIni(original.Root(), good);
+  test::ForEachDamagedCopy(
+      good.Text(),
+      [&](const std::string& bytes) {
+        CircuitFixture once, twice;
+        devices(once);
+        devices(twice);
+        ReadHardwareIni(once.Root(), IniFile::FromText(bytes));
+        IniFile a, b;
+        WriteHardwareIni(once.Root(), a);
+        ReadHardwareIni(twice.Root(), IniFile::FromText(a.Text()));
+        WriteHardwareIni(twice.Root(), b);
+        ASSERT_EQ(b.Text(), a.Text()) << bytes;
+      },
+      1000);
 }
 
 TEST(HardwareOverview, RowsEditAndWriteBack) {
