@@ -25,7 +25,6 @@ class GatedLauncher : public ProgramLauncher {
   void Open(const std::string& file, const std::string& parameters) override {
     if (allowed_()) inner_.Open(file, parameters);
   }
-  ProgramLauncher& Inner() const { return inner_; }
 
  private:
   ProgramLauncher& inner_;

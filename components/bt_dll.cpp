@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <utility>
 
-#include "core/bt_makro.h"
 #include "core/encoding.h"
 #include "core/extended.h"
 #include "core/folders.h"
@@ -23,14 +22,6 @@ UserLibraryConsent& Consent() {
   static UserLibraryConsent consent;
   return consent;
 }
-
-void CollectUserLibraries(const TPlatine& circuit, std::vector<TBTDLL*>& out) {
-  for (const auto& o : circuit.Objects) {
-    if (auto* dll = dynamic_cast<TBTDLL*>(o.get())) out.push_back(dll);
-    if (o->IsMacro)
-      if (const TPlatine* inner = static_cast<TMakro*>(o.get())->InnerCircuit()) CollectUserLibraries(*inner, out);
-  }
-}
 }  // namespace
 
 UserLibraryConsent SetUserLibraryConsent(UserLibraryConsent consent) {
@@ -41,9 +32,10 @@ bool UserLibraryAllowed(const std::string& path) { return !Consent() || Consent(
 
 void LoadUserLibrariesForRun(TPlatine& root) {
   // Collected first: new pins replace the pin stubs among a sheet's objects.
-  std::vector<TBTDLL*> found;
-  CollectUserLibraries(root, found);
-  for (TBTDLL* dll : found) dll->LoadStoredLibrary();
+  std::vector<TIOBauteil*> components;
+  root.CollectComponents(components);
+  for (TIOBauteil* c : components)
+    if (auto* dll = dynamic_cast<TBTDLL*>(c)) dll->LoadStoredLibrary();
 }
 
 // ---- the library ------------------------------------------------------------------------

@@ -18,4 +18,11 @@ namespace telvarin {
 // Capital letters of a Windows-1252 text (ASCII and the accented letters).
 std::string Cp1252Upper(std::string_view bytes);
 
+// ASCII letters in lower case, every other byte as it is: how INI names and
+// file names compare without regard to case (folding other bytes would
+// corrupt UTF-8 paths and Windows-1252 texts alike).
+inline char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+std::string AsciiLowerCase(std::string_view s);
+bool SameIgnoringAsciiCase(std::string_view a, std::string_view b);
+
 }  // namespace telvarin

@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "core/atomic_file.h"
+#include "core/encoding.h"
 
 namespace telvarin {
 
@@ -20,21 +21,6 @@ std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
   return s;
-}
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  return true;
-}
-
-std::string Folded(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = AsciiLower(c);
-  return out;
 }
 
 bool HasQuotePair(std::string_view v) {
@@ -168,7 +154,7 @@ bool IniFile::SaveAs(const std::string& path, std::string* error) const {
 std::optional<size_t> IniFile::FindSection(std::string_view section) const {
   section = Trim(section);
   for (size_t i = 0; i < lines_.size(); ++i)
-    if (lines_[i].kind == Kind::Section && SameName(lines_[i].name, section)) return i;
+    if (lines_[i].kind == Kind::Section && SameIgnoringAsciiCase(lines_[i].name, section)) return i;
   return std::nullopt;
 }
 
@@ -184,7 +170,7 @@ std::optional<size_t> IniFile::FindKey(std::string_view section, std::string_vie
   key = Trim(key);
   const size_t end = SectionEnd(*header);
   for (size_t i = *header + 1; i < end; ++i)
-    if (lines_[i].kind == Kind::Key && SameName(lines_[i].name, key)) return i;
+    if (lines_[i].kind == Kind::Key && SameIgnoringAsciiCase(lines_[i].name, key)) return i;
   return std::nullopt;
 }
 
@@ -267,7 +253,7 @@ void IniFile::EraseSection(std::string_view section) {
   kept.reserve(lines_.size());
   bool erasing = false;
   for (Line& line : lines_) {
-    if (line.kind == Kind::Section) erasing = SameName(line.name, section);
+    if (line.kind == Kind::Section) erasing = SameIgnoringAsciiCase(line.name, section);
     if (!erasing) kept.push_back(std::move(line));
   }
   lines_ = std::move(kept);
@@ -280,7 +266,7 @@ void IniFile::DeleteKey(std::string_view section, std::string_view key) {
   const auto first = lines_.begin() + static_cast<std::ptrdiff_t>(*header + 1);
   const auto last = lines_.begin() + static_cast<std::ptrdiff_t>(SectionEnd(*header));
   const auto kept = std::remove_if(
-      first, last, [&](const Line& line) { return line.kind == Kind::Key && SameName(line.name, key); });
+      first, last, [&](const Line& line) { return line.kind == Kind::Key && SameIgnoringAsciiCase(line.name, key); });
   lines_.erase(kept, last);
 }
 
@@ -288,7 +274,7 @@ std::vector<std::string> IniFile::ReadSections() const {
   std::vector<std::string> names;
   std::unordered_set<std::string> seen;
   for (const Line& line : lines_)
-    if (line.kind == Kind::Section && seen.insert(Folded(line.name)).second) names.push_back(line.name);
+    if (line.kind == Kind::Section && seen.insert(AsciiLowerCase(line.name)).second) names.push_back(line.name);
   return names;
 }
 
@@ -299,7 +285,7 @@ std::vector<std::string> IniFile::ReadSection(std::string_view section) const {
   std::unordered_set<std::string> seen;
   const size_t end = SectionEnd(*header);
   for (size_t i = *header + 1; i < end; ++i)
-    if (lines_[i].kind == Kind::Key && seen.insert(Folded(lines_[i].name)).second) keys.push_back(lines_[i].name);
+    if (lines_[i].kind == Kind::Key && seen.insert(AsciiLowerCase(lines_[i].name)).second) keys.push_back(lines_[i].name);
   return keys;
 }
 
@@ -310,7 +296,7 @@ std::vector<std::pair<std::string, std::string>> IniFile::ReadSectionValues(std:
   std::unordered_set<std::string> seen;
   const size_t end = SectionEnd(*header);
   for (size_t i = *header + 1; i < end; ++i)
-    if (lines_[i].kind == Kind::Key && seen.insert(Folded(lines_[i].name)).second)
+    if (lines_[i].kind == Kind::Key && seen.insert(AsciiLowerCase(lines_[i].name)).second)
       values.emplace_back(lines_[i].name, Unquoted(lines_[i].value));
   return values;
 }

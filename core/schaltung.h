@@ -153,6 +153,10 @@ class TPlatine {
   // The front-panel page of this sheet: its macro's page; none for the root
   // (whose page is the front panel's main page).
   MacroPage* PanelPage() const;
+  // The components of the whole hierarchy below this sheet in drawing
+  // order, each macro replaced by its inner components where it stands
+  // (macro pins left out): appended to out.
+  void CollectComponents(std::vector<TIOBauteil*>& out) const;
 
  private:
   friend class NetBuilder;
@@ -161,7 +165,6 @@ class TPlatine {
   void ConnectEvents(TIOBauteil& object);
   void ConnectMacroBody(TMakro& macro, bool fromFile);
   void BuildRunLists();
-  void CollectComponents(std::vector<TIOBauteil*>& out) const;
   void StepTree();
   void AppendRunOrder(std::vector<TIOBauteil*>& order);
   void RefreshDisplay();

@@ -4,20 +4,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/encoding.h"
 #include "core/file_format.h"
 
 namespace telvarin {
 
 namespace {
-
-// ASCII only: names are Windows-1252 bytes, compared as the profile
-// functions compare them.
-std::string Folded(const std::string& s) {
-  std::string out = s;
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 std::string Trim(const std::string& s) {
   const size_t a = s.find_first_not_of(" \t\r");
@@ -80,18 +72,18 @@ void SettingsIni::Save(const std::string& path) const {
 }
 
 const SettingsIni::Section* SettingsIni::Find(const std::string& name) const {
-  const auto it = index_.find(Folded(name));
+  const auto it = index_.find(AsciiLowerCase(name));
   return it == index_.end() ? nullptr : &sections_[it->second];
 }
 
 SettingsIni::Section& SettingsIni::FindOrAdd(const std::string& name) {
-  const auto [it, added] = index_.emplace(Folded(name), sections_.size());
+  const auto [it, added] = index_.emplace(AsciiLowerCase(name), sections_.size());
   if (added) sections_.push_back({name, {}, {}});
   return sections_[it->second];
 }
 
 SettingsIni::Entry& SettingsIni::EntryOf(Section& s, const std::string& key, bool& added) {
-  const auto [it, isNew] = s.Index.emplace(Folded(key), s.Entries.size());
+  const auto [it, isNew] = s.Index.emplace(AsciiLowerCase(key), s.Entries.size());
   added = isNew;
   if (isNew) s.Entries.push_back({key, {}});
   return s.Entries[it->second];
@@ -100,7 +92,7 @@ SettingsIni::Entry& SettingsIni::EntryOf(Section& s, const std::string& key, boo
 std::optional<std::string> SettingsIni::Read(const std::string& section, const std::string& key) const {
   const Section* s = Find(section);
   if (!s) return std::nullopt;
-  const auto it = s->Index.find(Folded(key));
+  const auto it = s->Index.find(AsciiLowerCase(key));
   if (it == s->Index.end()) return std::nullopt;
   return s->Entries[it->second].Value;
 }
@@ -162,11 +154,11 @@ std::vector<std::string> SettingsIni::Sections() const {
 }
 
 void SettingsIni::EraseSection(const std::string& section) {
-  const auto it = index_.find(Folded(section));
+  const auto it = index_.find(AsciiLowerCase(section));
   if (it == index_.end()) return;
   sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(it->second));
   index_.clear();
-  for (size_t i = 0; i < sections_.size(); ++i) index_.emplace(Folded(sections_[i].Name), i);
+  for (size_t i = 0; i < sections_.size(); ++i) index_.emplace(AsciiLowerCase(sections_[i].Name), i);
 }
 
 }  // namespace telvarin

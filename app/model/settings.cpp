@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/atomic_file.h"
+#include "core/encoding.h"
 #include "core/ini_file.h"
 #include "core/language.h"
 
@@ -24,20 +25,6 @@ namespace {
 
 constexpr std::array<const char*, 4> kHistoryKeys = {"D1", "D2", "D3", "D4"};
 constexpr const char* kTrustedSection = "TRUSTED";
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// ASCII only: paths are the file system's bytes (often UTF-8), which
-// folding of other bytes would corrupt.
-std::string AsciiLowerText(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = AsciiLower(c);
-  return out;
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && AsciiLowerText(a) == AsciiLowerText(b);
-}
 
 std::string WithSlash(std::string folder) {
   if (!folder.empty() && folder.back() != '/') folder += '/';
@@ -57,7 +44,7 @@ std::string FindEntryNoCase(const std::string& folder, std::string_view name) {
   std::vector<std::string> matches;
   for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string entry = it->path().filename().string();
-    if (SameIgnoringCase(entry, name)) matches.push_back(entry);
+    if (SameIgnoringAsciiCase(entry, name)) matches.push_back(entry);
   }
   if (matches.empty()) return {};
   return (fs::path(folder) / *std::min_element(matches.begin(), matches.end())).string();
@@ -224,10 +211,10 @@ bool SaveSettings(const SettingsLocation& where, const Settings& settings, bool 
 }
 
 bool RecordInHistory(Settings& settings, const std::string& path, bool runtimeMode) {
-  if (runtimeMode || path.size() < 4 || !SameIgnoringCase(std::string_view(path).substr(path.size() - 4), ".prj"))
+  if (runtimeMode || path.size() < 4 || !SameIgnoringAsciiCase(std::string_view(path).substr(path.size() - 4), ".prj"))
     return false;
   for (const std::string& entry : settings.History)
-    if (SameIgnoringCase(entry, path)) return false;
+    if (SameIgnoringAsciiCase(entry, path)) return false;
   std::move_backward(settings.History.begin(), settings.History.end() - 1, settings.History.end());
   settings.History[0] = path;
   return true;
@@ -264,7 +251,7 @@ bool AddTrustedFolder(const SettingsLocation& where, Settings& settings, const s
 }
 
 std::string HistoryCaption(const Settings& settings, int index) {
-  return "&" + std::to_string(index + 1) + " " + AsciiLowerText(settings.History.at(static_cast<size_t>(index)));
+  return "&" + std::to_string(index + 1) + " " + AsciiLowerCase(settings.History.at(static_cast<size_t>(index)));
 }
 
 bool HistoryEntryVisible(const Settings& settings, int index) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "core/file_format.h"
 #include "frontpanel/frontpl.h"
 #include "frontpanel/settings_ini.h"
 #include "tests/fuzz/fuzz_check.h"
@@ -18,8 +19,8 @@ using namespace telvarin;
 namespace {
 
 std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> bytes = ReadWholeFile(path);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 // Loads the file into a fresh panel with every element and saves it.

@@ -41,13 +41,15 @@ Sandbox::Sandbox() {
   }
 }
 
-Sandbox::~Sandbox() {
+Sandbox::~Sandbox() { RemoveFolder(folder_); }
+
+void RemoveFolder(const fs::path& folder) {
   std::error_code ec;
-  // Tests that made a folder read-only give it back first.
-  for (auto it = fs::recursive_directory_iterator(folder_, ec); !ec && it != fs::recursive_directory_iterator();
+  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec))
     fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-  fs::remove_all(folder_, ec);
+  fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::remove_all(folder, ec);
 }
 
 }  // namespace telvarin::test

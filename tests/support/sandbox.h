@@ -5,6 +5,7 @@
 // folder is removed when the tests end.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace telvarin::test {
@@ -25,5 +26,9 @@ class Sandbox {
 // The model's outside facilities (program start, companion messages) do
 // nothing unless a test installs its own.
 void UseQuietFacilities();
+
+// Removes a folder and what it holds, giving permissions back first so that
+// what a test made read-only goes too.
+void RemoveFolder(const std::filesystem::path& folder);
 
 }  // namespace telvarin::test
