@@ -30,8 +30,18 @@ class TBTFront : public TGrundBT {
   virtual std::string OperateElement(double value) { return "not an operating element"; }
   // What the element shows, for probing; empty when it shows nothing.
   virtual std::string ShownValue() const { return {}; }
+  // What the instrument holds, for telvarin-cli --save-recording: a table
+  // (header row first, then one row per sample, numbers as text) and, for
+  // the recorders, their data file's text. IsInstrument false: nothing to
+  // record (not an instrument).
+  virtual bool IsInstrument() const { return false; }
+  virtual std::vector<std::vector<std::string>> RecordingTable() const { return {}; }
+  // The data file's text (".GRF") or empty when the instrument has none.
+  virtual std::string RecordingDataFile() const { return {}; }
 
  protected:
+  // Element class, designator prefix, display name and help topic.
+  static void Setup(TBTFront& c, const char* element, const char* prefix, std::string name, int help);
   // Pin counts and labels ("" = unlabelled).
   void Pins(std::vector<std::string> in, std::vector<std::string> out);
   template <typename E>

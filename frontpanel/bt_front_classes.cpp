@@ -40,17 +40,17 @@ void TBTFront::NameOutputs() {
   for (size_t i = 0; i < OutputPins.size() && i < outLabels_.size(); ++i) OutputPins[i].Label = outLabels_[i];
 }
 
-namespace {
-
-constexpr double kOperatingPrime = 1e-8;  // a value an element practically never holds
-constexpr double kDisplayPrime = -1e8;
-
-void Setup(TBTFront& c, const char* element, const char* prefix, std::string name, int help) {
+void TBTFront::Setup(TBTFront& c, const char* element, const char* prefix, std::string name, int help) {
   c.FrontClassName = element;
   c.Prefix = prefix;
   c.DisplayName = std::move(name);
   c.HelpContext = help;
 }
+
+namespace {
+
+constexpr double kOperatingPrime = 1e-8;  // a value an element practically never holds
+constexpr double kDisplayPrime = -1e8;
 
 std::string NumberText(double v) {
   char buf[40];
@@ -926,164 +926,6 @@ class TBTTagesSchaltuhr : public TBTWochenSchaltuhr {
   const char* ClassName() const override { return "TBTTagesSchaltuhr"; }
 };
 
-// ---- instruments ---------------------------------------------------------------------------
-
-class TBTGraf : public TBTFront {
- public:
-  TBTGraf() {
-    Setup(*this, "TFPGraf", "YT", Tr("Y(t)-Schreiber", "Y(t)-plotter"), 18065);
-    WantsTimer = true;
-    Pins({"|RUN", "|STP", "E1", "E2", "E3", "E4"}, {});
-  }
-  const char* ClassName() const override { return "TBTGraf"; }
-  void Calculate() override {
-    if (!FrontElement) return;
-    if (run_.Step(GetInput(0))) {
-      El<TFPGraf>()->StartRecording();
-      t_ = 0;
-    }
-    if (stp_.Step(GetInput(1))) El<TFPGraf>()->StopRecording();
-  }
-  void TimerTick() override {
-    if (!FrontElement || !El<TFPGraf>()->Recording) return;
-    t_ += 0.05;
-    El<TFPGraf>()->AddSamples(t_, {double(GetAnalogInput(2)), double(GetAnalogInput(3)), double(GetAnalogInput(4)),
-                                   double(GetAnalogInput(5))});
-  }
-  void ResetState() override {
-    if (FrontElement) El<TFPGraf>()->StopRecording();
-    run_.Last = stp_.Last = false;
-  }
-
- private:
-  double t_ = 0;
-  FallingEdge run_, stp_;
-};
-
-class TBTXY : public TBTFront {
- public:
-  TBTXY() {
-    Setup(*this, "TFPXY", "XY", Tr("X/Y-Schreiber", "X/Y plotter"), 18070);
-    WantsTimer = true;
-    Pins({"Xin", "Yin", "|Add", "|RST"}, {});
-  }
-  const char* ClassName() const override { return "TBTXY"; }
-  // Older projects stored three inputs; they get the fourth.
-  PinCounts RunnablePinCounts(PinCounts stored) const override { return {std::clamp(stored.Inputs, 3, 4), 0}; }
-  void LoadData(TReader& r, int version) override {
-    TBTFront::LoadData(r, version);
-    if (InputCount == 3) SetInputCount(4);
-  }
-  void Calculate() override {
-    if (!FrontElement) return;
-    if (rst_.Step(GetInput(3))) El<TFPXY>()->ClearPlot();
-    if (add_.Step(GetInput(2)))
-      El<TFPXY>()->AddPoint(static_cast<double>(GetAnalogInput(0)), static_cast<double>(GetAnalogInput(1)));
-  }
-  void TimerTick() override {
-    if (!FrontElement) return;
-    El<TFPXY>()->MarkX = static_cast<double>(GetAnalogInput(0));
-    El<TFPXY>()->MarkY = static_cast<double>(GetAnalogInput(1));
-  }
-  void ResetState() override { add_.Last = rst_.Last = false; }
-  std::string ShownValue() const override {
-    return FrontElement ? std::to_string(El<TFPXY>()->Points.size()) : std::string();
-  }
-
- private:
-  FallingEdge add_, rst_;
-};
-
-class TBT_Scope : public TBTFront {
- public:
-  TBT_Scope() {
-    Setup(*this, "TFP_Scope", "SCP", Tr("2-Kanal-Scope", "2-Channel-Scope"), 18075);
-    Pins({"A", "B", "Trg"}, {});
-  }
-  const char* ClassName() const override { return "TBT_Scope"; }
-  void SaveData(TWriter& w) const override {
-    TBTFront::SaveData(w);
-    const_cast<TBT_Scope*>(this)->Fields(FieldIO(w));
-  }
-  void LoadData(TReader& r, int version) override {
-    TBTFront::LoadData(r, version);
-    Fields(FieldIO(r, version));
-  }
-  // The instrument window's settings.
-  int32_t WinLeft = 40, WinTop = 40, WinWidth = 400, WinHeight = 310;
-  int32_t TimeBaseIndex = 0, TriggerIndex = 0;
-  bool TriggerPositiv = true;
-  Extended10 TriggerLevel = EncodeExtended(0.0001L);
-  int32_t RangeAIndex = 18, RangeBIndex = 18, FarbStil = 0;
-
- private:
-  void Fields(FieldIO&& io) {
-    io.Integer(WinLeft);
-    io.Integer(WinTop);
-    io.Integer(WinWidth);
-    io.Integer(WinHeight);
-    io.Integer(TimeBaseIndex);
-    io.Integer(TriggerIndex);
-    io.Boolean(TriggerPositiv);
-    io.Float(TriggerLevel);
-    io.Integer(RangeAIndex);
-    io.Integer(RangeBIndex);
-    io.Integer(FarbStil);
-  }
-};
-
-class TBT_Analyser : public TBTFront {
- public:
-  TBT_Analyser() {
-    Setup(*this, "TFP_Analyser", "AN", Tr("8-Kanal-Analyser", "Logic analyser"), 18080);
-    WantsTimer = true;
-    Pins({"D0", "D1", "D2", "D3", "D4", "D5", "D6", "D7", "|Trg", "|Ext"}, {});
-    // A component without a window stores the defaults.
-    for (int i = 0; i < 8; ++i) {
-      RawText<31> name("Data " + std::to_string(i));
-      std::copy(name.Bytes.begin(), name.Bytes.end(), Block.begin() + 31 * i);
-    }
-    Block[248] = 1;  // Sys mode
-    Block[255] = 40;  // window left
-    Block[257] = 40;  // window top
-    Colours.fill(colours::kGreen);
-  }
-  const char* ClassName() const override { return "TBT_Analyser"; }
-  void SaveData(TWriter& w) const override {
-    TBTFront::SaveData(w);
-    const_cast<TBT_Analyser*>(this)->Fields(FieldIO(w));
-  }
-  void LoadData(TReader& r, int version) override {
-    TBTFront::LoadData(r, version);
-    Fields(FieldIO(r, version));
-  }
-  // Channel names, clock modes and indices, window position: kept as stored.
-  std::array<uint8_t, 260> Block{};
-  int32_t TriggerIndex = 0, WinWidth = 400, WinHeight = 310;
-  bool Fill = false;
-  std::array<Colour, 8> Colours{};
-
- private:
-  void Fields(FieldIO&& io) {
-    io.Raw(Block);
-    if (io.Version() < 3) {
-      if (io.Reading()) {
-        TriggerIndex = 0;
-        Fill = false;
-        WinWidth = 300;
-        WinHeight = 165;
-        Colours.fill(colours::kGreen);
-      }
-      return;
-    }
-    io.Integer(TriggerIndex);
-    io.Integer(WinWidth);
-    io.Integer(WinHeight);
-    io.Boolean(Fill);
-    for (Colour& c : Colours) io.Raw(c);
-  }
-};
-
 const RegisterClass<TBTSchalter> kRegSchalter("bedien_d.bib");
 const RegisterClass<TBTTaster> kRegTaster("bedien_d.bib");
 const RegisterClass<TBTHexInput> kRegHexInput("bedien_d.bib");
@@ -1112,10 +954,6 @@ const RegisterClass<TBTASCII_Display> kRegAscii("anzeigen.bib");
 const RegisterClass<TBTProjektor> kRegProjektor("anzeigen.bib");
 const RegisterClass<TBTCounter> kRegCounter("anzeigen.bib");
 const RegisterClass<TBTTabelle> kRegTabelle("anzeigen.bib");
-const RegisterClass<TBTGraf> kRegGraf("anzeigen.bib");
-const RegisterClass<TBTXY> kRegXY("anzeigen.bib");
-const RegisterClass<TBT_Scope> kRegScope("anzeigen.bib");
-const RegisterClass<TBT_Analyser> kRegAnalyser("anzeigen.bib");
 const RegisterClass<TBTStopUhr> kRegStopUhr("uhren.bib");
 const RegisterClass<TBTSchaltUhr> kRegSchaltUhr("uhren.bib");
 const RegisterClass<TBTWochenSchaltuhr> kRegWoche("uhren.bib");
