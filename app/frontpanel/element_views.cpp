@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include "app/frontpanel/fp_page_view.h"
+#include "app/frontpanel/instrument_views.h"
 #include "core/encoding.h"
 #include "frontpanel/elements_operating.h"
 
@@ -103,6 +104,8 @@ void RegisterStandardElementViews() {
                            "TPLED", "TDuoLED", "TPLampe", "TLEDBAR", "TLeuchtbalken", "TNumDisplay", "THexDisplay",
                            "T7Segment", "TASCII_Display", "TMeter"})
     RegisterElementView(name, view);
+  RegisterRecorderViews();
+  RegisterScopeViews();
 }
 
 }  // namespace telvarin

@@ -1,0 +1,11 @@
+// The run-mode views of the instruments: the recorders' control bars,
+// context menus and file dialogs, and the oscilloscope's and analyser's
+// controls. Registered with the standard element views.
+#pragma once
+
+namespace telvarin {
+
+void RegisterRecorderViews();
+void RegisterScopeViews();
+
+}  // namespace telvarin
