@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace telvarin {
 
@@ -38,5 +40,25 @@ class FakeClock : public ClockService {
   int64_t frequency = 10'000'000;
   LocalTime now;
 };
+
+// Virtual time for deterministic runs: the counter (nanoseconds) moves only
+// when the run advances it, and the wall clock is the start time plus the
+// time that has passed, on a plain calendar (no time zone changes).
+class VirtualClock : public ClockService {
+ public:
+  explicit VirtualClock(const LocalTime& start) : start_(start) {}
+  int64_t PerformanceCounter() override { return ns_; }
+  int64_t PerformanceFrequency() override { return 1'000'000'000; }
+  LocalTime Now() override;
+  void Advance(int64_t ns) { ns_ += ns; }
+
+ private:
+  LocalTime start_;
+  int64_t ns_ = 0;
+};
+
+// "YYYY-MM-DDTHH:MM:SS" as a calendar time with its weekday; nothing when the
+// text has another form or names no real date or time.
+std::optional<LocalTime> ParseLocalTime(std::string_view text);
 
 }  // namespace telvarin

@@ -4,6 +4,7 @@
 
 #include "core/clock_service.h"
 #include "core/schaltung.h"
+#include "core/timer_service.h"
 
 namespace telvarin {
 
@@ -30,6 +31,23 @@ void SimulationRunner::SetTickSource(TickSource source, int64_t everySteps) {
   every_ = everySteps;
 }
 
+void SimulationRunner::UseVirtualTime(VirtualClock* clock, int64_t stepNanoseconds) {
+  virtual_ = clock;
+  stepNs_ = stepNanoseconds;
+}
+
+void SimulationRunner::AfterVirtualStep() {
+  virtual_->Advance(stepNs_);
+  if (source_ == TickSource::VirtualTime) {
+    const int64_t now = Clock().PerformanceCounter();
+    while (running_ && now >= nextTick_) {
+      TimerTick();
+      nextTick_ += tickPeriod_;
+    }
+  }
+  Timers().Poll(true);
+}
+
 bool SimulationRunner::Start() {
   if (running_) return false;
   root_.Prepare();
@@ -52,6 +70,7 @@ uint64_t SimulationRunner::Loop(uint64_t maxSteps) {
     root_.Step();
     ++done;
     ++steps_;
+    if (virtual_) AfterVirtualStep();
     if (g_stopRequested) {
       g_stopRequested = false;
       Stop();
@@ -59,6 +78,7 @@ uint64_t SimulationRunner::Loop(uint64_t maxSteps) {
     }
     if (root_.StepCount % 17 == 0) {
       if (Pump) Pump();
+      if (!virtual_ && Timers().AnyEnabled()) Timers().Poll();
       if (source_ == TickSource::WallClock) {
         const int64_t now = Clock().PerformanceCounter();
         if (now >= nextTick_) {

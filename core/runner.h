@@ -1,6 +1,7 @@
 // The run loop, free of any user interface: it steps the root circuit,
-// gives the event loop a turn every 17 steps, delivers the 50 ms timer tick
-// and stops between steps when asked.
+// gives the event loop a turn every 17 steps, delivers the 50 ms timer tick,
+// fires the periodic timers between steps and stops between steps when
+// asked.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 namespace telvarin {
 
 class TPlatine;
+class VirtualClock;
 
 // True from the start of a run until it stops; components and drawing test
 // it. (Each runner also keeps its own state, so that tests may run two
@@ -31,11 +33,17 @@ class SimulationRunner {
     WallClock,    // checked at every event-loop turn against the clock service
     EveryKSteps,  // one tick after every K-th step: deterministic, for tests
     External,     // the host's own timer calls TimerTick()
+    VirtualTime,  // whenever the virtual clock passes a multiple of 50 ms
   };
 
   explicit SimulationRunner(TPlatine& root) : root_(root) {}
 
   void SetTickSource(TickSource source, int64_t everySteps = 0);
+  // Runs on virtual time: after every step the clock advances by
+  // stepNanoseconds and the periodic timers fire for every interval that
+  // has passed. The clock must be the one installed (SetClock) and outlive
+  // the run. Takes effect at Start.
+  void UseVirtualTime(VirtualClock* clock, int64_t stepNanoseconds);
 
   // Called every 17 steps: the host processes pending events here.
   std::function<void()> Pump;
@@ -68,6 +76,9 @@ class SimulationRunner {
   uint64_t ticks_ = 0;
   int64_t nextTick_ = 0;
   int64_t tickPeriod_ = 0;
+  VirtualClock* virtual_ = nullptr;
+  int64_t stepNs_ = 0;
+  void AfterVirtualStep();
 };
 
 }  // namespace telvarin

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 
+#include "core/clock_service.h"
 #include "core/dialog_seam.h"
 #include "core/language.h"
 #include "core/registry.h"
@@ -793,11 +793,9 @@ class TBTTabelle : public TBTFront {
 // ---- clocks ------------------------------------------------------------------------------
 
 int32_t SecondsOfDay(int32_t* weekday) {
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  if (weekday) *weekday = tm.tm_wday + 1;
-  return tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
+  const LocalTime t = Clock().Now();
+  if (weekday) *weekday = t.DayOfWeek;
+  return t.Hour * 3600 + t.Minute * 60 + t.Second;
 }
 
 class TBTStopUhr : public TBTFront {
