@@ -1,11 +1,14 @@
 // telvarin-cli run: prepare the run as the application does, step the root
 // circuit, print probes, write traces, check expectations.
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "cli/commands.h"
 #include "cli/errors.h"
@@ -14,8 +17,10 @@
 #include "cli/probes.h"
 #include "cli/trace.h"
 #include "components/system.h"
+#include "core/clock_service.h"
 #include "core/bt_makro.h"
 #include "core/runner.h"
+#include "frontpanel/bt_front.h"
 #include "hardware/port_events.h"
 #include "hardware/port_map.h"
 
@@ -36,6 +41,8 @@ struct RunOptions {
   std::vector<std::string> Ports;
   std::vector<std::string> Sets;
   bool NoExec = false;
+  std::string StepTime, StartTime;
+  std::vector<std::string> Recordings;
 };
 
 // --no-exec: program starts and companion messages are reported on standard
@@ -128,6 +135,68 @@ std::vector<Expectation> ParseExpectations(TPlatine& root, const std::vector<std
   return out;
 }
 
+// --step-time: a decimal number of milliseconds above 0, as nanoseconds.
+int64_t ParseStepTime(const std::string& text) {
+  char* end = nullptr;
+  const double ms = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !(ms > 0) || ms > 86'400'000)
+    throw CliError{"--step-time needs a number of milliseconds above 0 (up to a day), not \"" + text + "\""};
+  const auto ns = static_cast<int64_t>(std::llround(ms * 1e6));
+  if (ns < 1) throw CliError{"--step-time " + text + " is shorter than a nanosecond"};
+  return ns;
+}
+
+// --save-recording REF=FILE: the instrument and where its recording goes.
+struct RecordingTarget {
+  std::string Ref;
+  TBTFront* Instrument = nullptr;
+  bool Grf = false;
+  std::unique_ptr<OutputFile> File;
+};
+
+bool EndsWithGrf(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string ext = path.substr(path.size() - 4);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".grf";
+}
+
+std::vector<RecordingTarget> ParseRecordings(TPlatine& root, const std::vector<std::string>& items) {
+  std::vector<RecordingTarget> out;
+  for (const std::string& item : items) {
+    const size_t eq = item.find('=');
+    if (eq == std::string::npos || eq == 0 || eq + 1 == item.size())
+      throw CliError{"--save-recording needs REF=FILE, not \"" + item + "\""};
+    RecordingTarget t;
+    t.Ref = item.substr(0, eq);
+    const std::string path = item.substr(eq + 1);
+    int32_t output = -1;
+    TIOBauteil* c = ResolveComponent(root, t.Ref, &output);
+    t.Instrument = dynamic_cast<TBTFront*>(c);
+    if (output >= 0 || !t.Instrument || !t.Instrument->IsInstrument() || !t.Instrument->FrontElement)
+      throw CliError{"--save-recording: " + t.Ref + " is not an instrument (a recorder, oscilloscope or analyser)"};
+    t.Grf = EndsWithGrf(path);
+    if (t.Grf && t.Instrument->RecordingDataFile().empty())
+      throw CliError{"--save-recording: " + t.Ref + " has no .GRF form; name a .csv file"};
+    t.File = std::make_unique<OutputFile>("--save-recording " + t.Ref, path, true);
+    out.push_back(std::move(t));
+  }
+  return out;
+}
+
+void WriteRecording(RecordingTarget& t) {
+  std::string text;
+  if (t.Grf) {
+    text = t.Instrument->RecordingDataFile();
+  } else {
+    for (const std::vector<std::string>& row : t.Instrument->RecordingTable()) {
+      for (size_t i = 0; i < row.size(); ++i) text += (i ? "," : "") + row[i];
+      text += '\n';
+    }
+  }
+  WriteOutput(*t.File, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
 // Whether any sheet of a prepared run has components that wait for ticks.
 bool HasTimedObjects(const TPlatine& c) {
   if (!c.TimedObjects.empty()) return true;
@@ -137,6 +206,15 @@ bool HasTimedObjects(const TPlatine& c) {
 }
 
 int Run(const RunOptions& o) {
+  // Options first: a malformed one is reported before the project is read.
+  int64_t stepNs = 0;
+  if (!o.StepTime.empty()) stepNs = ParseStepTime(o.StepTime);
+  std::optional<LocalTime> startTime;
+  if (!o.StartTime.empty()) {
+    startTime = ParseLocalTime(o.StartTime);
+    if (!startTime) throw CliError{"--start-time needs YYYY-MM-DDTHH:MM:SS, not \"" + o.StartTime + "\""};
+    if (stepNs == 0) throw CliError{"--start-time needs --step-time (it sets the virtual clock)"};
+  }
   for (const std::string& mapping : o.Ports)
     if (std::string e = hw::ApplyPortOverride(mapping); !e.empty()) throw CliError{e};
   hw::SetPortProblemReceiver([](const std::string& text) { std::fprintf(stderr, "telvarin-cli: %s\n", text.c_str()); });
@@ -154,8 +232,10 @@ int Run(const RunOptions& o) {
     throw;
   }
   std::vector<Expectation> expectations;
+  std::vector<RecordingTarget> recordings;
   try {
     expectations = ParseExpectations(root, o.Expect);
+    recordings = ParseRecordings(root, o.Recordings);
   } catch (CliError& e) {
     e.Message = o.Project + ": " + e.Message;
     throw;
@@ -170,6 +250,7 @@ int Run(const RunOptions& o) {
   std::vector<const OutputFile*> outputs;
   if (!o.Trace.empty()) outputs.push_back((traceOut = std::make_unique<OutputFile>("--trace", o.Trace, true)).get());
   if (!o.Vcd.empty()) outputs.push_back((vcdOut = std::make_unique<OutputFile>("--vcd", o.Vcd, true)).get());
+  for (const RecordingTarget& r : recordings) outputs.push_back(r.File.get());
   OutputFile::CheckDistinct(outputs);
   std::unique_ptr<CsvTrace> csv;
   std::unique_ptr<VcdTrace> vcd;
@@ -177,10 +258,25 @@ int Run(const RunOptions& o) {
   if (vcdOut) vcd = std::make_unique<VcdTrace>(vcdOut->Stream(), traced);
   const bool tracing = csv || vcd;
 
+  // Virtual time: every time reading of the circuit follows the steps.
+  std::unique_ptr<VirtualClock> virtualClock;
+  struct ClockRestore {
+    bool on = false;
+    ~ClockRestore() {
+      if (on) SetClock(nullptr);
+    }
+  } clockRestore;
+  if (stepNs > 0) {
+    virtualClock = std::make_unique<VirtualClock>(startTime ? *startTime : Clock().Now());
+    SetClock(virtualClock.get());
+    clockRestore.on = true;
+  }
   SimulationRunner runner(root);
   runner.SetTickSource(o.TickEvery > 0 ? SimulationRunner::TickSource::EveryKSteps
+                       : stepNs > 0    ? SimulationRunner::TickSource::VirtualTime
                                        : SimulationRunner::TickSource::WallClock,
                        o.TickEvery);
+  if (virtualClock) runner.UseVirtualTime(virtualClock.get(), stepNs);
   const StopSignals signals;
   using clock = std::chrono::steady_clock;
   const auto t0 = clock::now();
@@ -228,6 +324,8 @@ int Run(const RunOptions& o) {
     for (const Expectation& e : expectations)
       if (ProbeText(e.Output) != FormatValue(e.Expected))
         mismatches.push_back(e.Output.Ref + " is " + ProbeText(e.Output) + ", expected " + e.Text);
+  // What the instruments hold, before stopping resets them.
+  for (RecordingTarget& r : recordings) WriteRecording(r);
   const uint64_t ticks = runner.TicksSinceStart();
   const bool stoppedByCircuit = !runner.IsRunning() && done < steps && !stopSignal;
   runner.Stop();
@@ -243,7 +341,7 @@ int Run(const RunOptions& o) {
   if (stoppedByCircuit && std::fflush(stdout) == 0)
     std::fprintf(stderr, "telvarin-cli: the circuit stopped the run after %llu steps\n",
                  static_cast<unsigned long long>(done));
-  if (timed && ticks == 0 && done > 0 && o.TickEvery == 0)
+  if (timed && ticks == 0 && done > 0 && o.TickEvery == 0 && stepNs == 0)
     std::fprintf(stderr,
                  "telvarin-cli: note: the run ended before the first 50 ms tick, so clocks, monoflops and other "
                  "timed components did not move; use --tick-every K for a tick after every K-th step\n");
@@ -284,6 +382,19 @@ void AddRunCommand(CLI::App& app, Action& action) {
   sub->add_option("--expect", o->Expect,
                   "after the run, check that output REF prints as VALUE; repeatable; exit 1 listing every mismatch")
       ->type_name("REF=VALUE")
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  sub->add_option("--step-time", o->StepTime,
+                  "run on virtual time: every step takes MS milliseconds (a decimal number); the 50 ms tick, "
+                  "timers, clocks and every time reading follow it, so the run is deterministic")
+      ->type_name("MS");
+  sub->add_option("--start-time", o->StartTime,
+                  "with --step-time: the virtual wall clock at step 0 (default: now)")
+      ->type_name("YYYY-MM-DDTHH:MM:SS");
+  sub->add_option("--save-recording", o->Recordings,
+                  "after the run (also after Ctrl-C) write what instrument REF holds: a recorder's data file when "
+                  "FILE ends in .grf, else CSV with a header row; repeatable")
+      ->type_name("REF=FILE")
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   sub->add_flag("-q,--quiet", o->Quiet, "no summary line on standard error");
