@@ -39,6 +39,7 @@
 #include "components/bt_dll.h"
 #include "core/bauteil.h"
 #include "core/bt_makro.h"
+#include "core/encoding.h"
 #include "core/folders.h"
 #include "core/iobt.h"
 #include "core/language.h"
@@ -594,7 +595,7 @@ void MainWindow::RefreshStates() {
   TBauteil* pinned = SingleSelected(true);
   helpForAct_->setVisible(pinned != nullptr);
   if (pinned) {
-    QString name = FromModel(static_cast<TIOBauteil*>(pinned)->DisplayName);
+    QString name = QString::fromStdString(AsUtf8(static_cast<TIOBauteil*>(pinned)->DisplayName));
     name.replace(QLatin1Char('\r'), QLatin1Char(' '));
     helpForAct_->setText(T("Hilfe zu ´", "Help for ´") + name + QStringLiteral("´"));
   }

@@ -23,22 +23,6 @@ constexpr const char* kPerOutputCount = "TBTADC";
 constexpr int32_t kMinPins = 2;
 constexpr int32_t kMaxPins = 16;
 
-bool IsValidUtf8(const std::string& s) {
-  for (size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    const size_t extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : 4;
-    if (extra == 4 || i + extra >= s.size() + (extra == 0)) return false;
-    for (size_t k = 1; k <= extra; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) >> 6) != 0x2) return false;
-    i += extra + 1;
-  }
-  return true;
-}
-
-// Display names come from source texts (UTF-8) or from device tables kept
-// in Windows-1252; the list is UTF-8 throughout.
-std::string AsUtf8(const std::string& s) { return IsValidUtf8(s) ? s : Cp1252ToUtf8(s); }
-
 std::string OneLine(std::string s) {
   for (char& c : s)
     if (c == '\r') c = ' ';

@@ -10,6 +10,10 @@ namespace telvarin {
 std::string Cp1252ToUtf8(std::string_view bytes);
 // Characters without a Windows-1252 form become '?'.
 std::string Utf8ToCp1252(std::string_view utf8);
+bool IsValidUtf8(std::string_view s);
+// Display names come from source texts (UTF-8) or from device tables and
+// files kept in Windows-1252: either as UTF-8, never converted twice.
+inline std::string AsUtf8(std::string_view s) { return IsValidUtf8(s) ? std::string(s) : Cp1252ToUtf8(s); }
 
 }  // namespace telvarin
 

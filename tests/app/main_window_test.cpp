@@ -87,6 +87,16 @@ TEST_F(MainWindowTest, CommandStatesFollowSelectionClipboardAndTab) {
   EXPECT_TRUE(Enabled("next"));
 }
 
+TEST_F(MainWindowTest, HelpForNamesTheSelectedComponentWithItsUmlauts) {
+  Project p;
+  gen::Place(p.Root, "TBTVerstaerker", 400, 400);
+  SaveProject(dir_.File("amp.prj"), p);
+  ASSERT_TRUE(window_.OpenProject(QString::fromStdString(dir_.File("amp.prj"))));
+  window_.Sheet().Editor().SelectAll(true);
+  window_.RefreshStates();
+  EXPECT_EQ(window_.Command("helpFor")->text(), QStringLiteral("Hilfe zu ´Verstärker´"));
+}
+
 TEST_F(MainWindowTest, OpenSaveAndHistory) {
   const QString a = QString::fromStdString(WriteProject("a.prj"));
   const QString b = QString::fromStdString(WriteProject("b.prj"));
