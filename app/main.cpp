@@ -5,11 +5,13 @@
 //   telvarin30 --run-for SECONDS --report-rate PROJECT   start, stop after SECONDS,
 //                                                        print steps_per_second N
 //   NAME [--stop-after-steps N]                          a runtime; stop and exit after N steps
+//   telvarin30 --help | --version                        answered on standard output, no window
 #include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "app/main_window.h"
 #include "app/model/app_paths.h"
@@ -19,7 +21,44 @@
 #include "app/sound_player.h"
 #include "core/folders.h"
 
+#ifndef TELVARIN_VERSION
+#define TELVARIN_VERSION "unknown"
+#endif
+
 namespace {
+
+constexpr const char* kUsage =
+    "Usage: telvarin30 [PROJECT]\n"
+    "       telvarin30 --run-for SECONDS [--report-rate] PROJECT\n"
+    "\n"
+    "The desktop workbench: opens PROJECT (a .prj or .mak file), or the last project.\n"
+    "\n"
+    "Options:\n"
+    "  --run-for SECONDS   start the run at once, stop after SECONDS and exit\n"
+    "  --report-rate       with --run-for: print \"steps_per_second N\" at the end\n"
+    "  --help              print this text and exit\n"
+    "  --version           print the version and exit\n"
+    "\n"
+    "Under another program name (a compiled program) it runs the \"comp.mod\" beside it;\n"
+    "--stop-after-steps N then stops and exits after N steps.\n"
+    "For runs without a window see telvarin-cli.\n";
+
+// --help and --version need no display: answered before the application
+// object (which needs one) exists. Returns the exit status, or -1 to go on.
+int AnswerInformationOptions(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (a == "--version") {
+      std::puts("telvarin30 " TELVARIN_VERSION);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+  }
+  return -1;
+}
 
 bool ParseOptions(const QStringList& args, telvarin::StartOptions& o) {
   for (int i = 1; i < args.size(); ++i) {
@@ -44,7 +83,7 @@ bool ParseOptions(const QStringList& args, telvarin::StartOptions& o) {
     } else if (a == QLatin1String("--report-rate")) {
       o.ReportRate = true;
     } else if (a.startsWith(QLatin1String("--"))) {
-      std::fprintf(stderr, "telvarin30: unknown option %s\n", qPrintable(a));
+      std::fprintf(stderr, "telvarin30: unknown option %s (see telvarin30 --help)\n", qPrintable(a));
       return false;
     } else {
       o.PathParts << a;
@@ -57,6 +96,7 @@ bool ParseOptions(const QStringList& args, telvarin::StartOptions& o) {
 
 int main(int argc, char** argv) {
   using namespace telvarin;
+  if (const int status = AnswerInformationOptions(argc, argv); status >= 0) return status;
   QApplication app(argc, argv);
   KeepCNumberNotation();
   Q_INIT_RESOURCE(resources);
