@@ -62,18 +62,21 @@ void TPlatine::LoadCircuit(TReader& r, int version, bool forLibrary, bool fromFi
   const bool showBar = isRoot && fromFile;
   host_->ShowProgress(caption, showBar);
 
-  // However the load ends: the progress window closes, and macro pins that
+  // However the load ends: the outermost load closes the progress window
+  // (the root's, or a macro sheet's when pasting into a macro tab; the
+  // macros read inside it only change its caption), and macro pins that
   // arrived give the owner macro its pins.
+  static int loadDepth = 0;
+  ++loadDepth;
   bool pinsAdded = false;
   struct Finish {
     TPlatine& sheet;
-    bool root;
     bool& pinsAdded;
     ~Finish() {
-      if (root) sheet.Host().CloseProgress();
+      if (--loadDepth == 0) sheet.Host().CloseProgress();
       if (pinsAdded && sheet.OwnerMacro) RelabelMacro(*sheet.OwnerMacro);
     }
-  } finish{*this, isRoot, pinsAdded};
+  } finish{*this, pinsAdded};
 
   const int32_t count = r.ReadCount(kMinRecordBytes);
   const size_t start = r.Position();

@@ -6,6 +6,7 @@
 
 #include "core/bt_makro.h"
 #include "core/bt_pin.h"
+#include "core/file_format.h"
 #include "project/project_file.h"
 #include "tests/support/circuit_fixture.h"
 #include "tools/circuit_gen.h"
@@ -87,6 +88,32 @@ TEST(Macro, RemovingAMacroRenumbersBeforeTheHostIsTold) {
   EXPECT_EQ(host.Heard, (std::vector<std::string>{"number Makro 1: BETA", "removed, left Makro 1: BETA"}));
   // The next macro placed continues from the new highest number.
   EXPECT_EQ(AddMacro(root, "GAMMA")->Page->ElementName, "Makro 2: GAMMA");
+}
+
+// Pasting into a macro's sheet (its tab) opens the progress window and
+// closes it again, as loading a project does; nested macros keep it open
+// until the outermost load ends.
+TEST(Macro, PastingIntoAMacroSheetClosesTheProgressWindow) {
+  struct Host : CircuitHost {
+    int Shown = 0, Closed = 0;
+    bool Open = false;
+    void ShowProgress(const std::string&, bool) override { ++Shown, Open = true; }
+    void CloseProgress() override { ++Closed, Open = false; }
+  } host;
+  TPlatine root(&host);
+  TMakro* outer = AddMacro(root, "OUTER");
+  AddMacro(*outer->InnerCircuit(), "INNER");
+  gen::Place(*outer->InnerCircuit(), "TBTInverter", 600, 100);
+  outer->InnerCircuit()->SelectAll(true);
+  TWriter w;
+  outer->InnerCircuit()->SaveCircuit(w, true);
+  const std::vector<uint8_t> clip = w.Bytes();
+  host.Shown = host.Closed = 0;
+  TReader r(clip);
+  outer->InnerCircuit()->LoadCircuit(r, kFormatVersion, false, false);
+  EXPECT_GE(host.Shown, 2);  // the sheet and the macro inside it
+  EXPECT_EQ(host.Closed, 1);
+  EXPECT_FALSE(host.Open);
 }
 
 // A source outside, an inverter inside, and the inverter's output read
