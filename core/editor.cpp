@@ -65,6 +65,9 @@ SheetEditor::SheetEditor(EditorHost* host) : host_(host ? host : &defaultHost_) 
 void SheetEditor::SetHost(EditorHost* host) { host_ = host ? host : &defaultHost_; }
 
 void SheetEditor::SetSheet(TPlatine* sheet) {
+  // Objects hanging at the mouse belong to the sheet being left: a right
+  // press on the next sheet must not find the editor still placing.
+  CancelPlacing();
   if (dragging_ || wireActive_) {
     dragging_ = wireActive_ = false;
     host_->ConfineMouse(false);
@@ -245,17 +248,7 @@ void SheetEditor::MousePress(const MouseEvent& e) {
           SetMode(EditorMode::Standard);
         }
         break;
-      case EditorMode::Placing: {
-        // The placed objects are dropped altogether.
-        dragging_ = false;
-        host_->ConfineMouse(false);
-        sheet_->DeleteSelection();
-        mode_ = previousMode_;
-        SetMode(mode_);
-        host_->InvalidateAll();
-        host_->SelectionChanged();
-        break;
-      }
+      case EditorMode::Placing: CancelPlacing(); break;
       default: break;
     }
     return;
@@ -469,7 +462,29 @@ void SheetEditor::EndDrag() {
   host_->InvalidateAll();
   // Dropping placed objects always changes the project.
   if (moved_ || mode_ == EditorMode::Placing) host_->Modified();
-  if (mode_ == EditorMode::Placing) SetMode(previousMode_);
+  if (mode_ == EditorMode::Placing) {
+    placed_.clear();
+    SetMode(previousMode_);
+  }
+}
+
+void SheetEditor::CancelPlacing() {
+  if (mode_ != EditorMode::Placing) return;
+  dragging_ = false;
+  autoScroll_ = false;
+  host_->ConfineMouse(false);
+  if (sheet_) {
+    // Only what is being placed goes, whatever else is selected by now.
+    sheet_->SelectAll(false);
+    for (const auto& o : sheet_->Objects)
+      if (std::find(placed_.begin(), placed_.end(), o.get()) != placed_.end()) o->SetSelected(true);
+    sheet_->DeleteSelection();
+  }
+  placed_.clear();
+  mode_ = previousMode_;
+  SetMode(mode_);
+  host_->InvalidateAll();
+  host_->SelectionChanged();
 }
 
 void SheetEditor::SelectInFrame(const Rect& units, bool keep) {
@@ -644,6 +659,9 @@ bool SheetEditor::Place(const std::vector<uint8_t>& stream, int version, bool fr
     mode_ = previousMode_;
     return false;
   }
+  placed_.clear();
+  for (const auto& o : sheet_->Objects)
+    if (o->Selected) placed_.push_back(o.get());
   start_ = Point{(b->Left + b->Right) / 2, (b->Top + b->Bottom) / 2};
   dragging_ = true;
   moved_ = false;

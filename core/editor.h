@@ -116,6 +116,9 @@ class SheetEditor {
   }
   void Duplicate(std::vector<uint8_t>& clipboard);
   bool Placing() const { return mode_ == EditorMode::Placing; }
+  // Discards the objects being placed (and only those); nothing when not
+  // placing. Leaving a sheet does this first.
+  void CancelPlacing();
 
   // ---- what the view paints over the sheet ----
   std::optional<Rect> SelectionFrame() const;        // pixels
@@ -155,6 +158,7 @@ class SheetEditor {
   bool firstMove_ = true;
   bool ignoreNextPress_ = false;
   bool placingFromPalette_ = false;
+  std::vector<const TBauteil*> placed_;  // the objects being placed
   Point start_;  // units: drag start, or the wire's last point
 
   bool frameActive_ = false;

@@ -7,6 +7,7 @@
 #include "core/bt_makro.h"
 #include "core/schaltung.h"
 #include "tests/support/circuit_fixture.h"
+#include "tools/circuit_gen.h"
 
 namespace telvarin {
 namespace {
@@ -262,6 +263,35 @@ TEST_F(EditorTest, PasteHangsAtTheMouseAndARightPressDiscardsIt) {
   EXPECT_EQ(fx.Root().Objects.size(), before);
   EXPECT_EQ(editor.Mode(), EditorMode::Standard);
   EXPECT_FALSE(editor.Paste({1, 2}));  // shorter than 3 bytes
+}
+
+// Leaving a sheet while a paste hangs at the mouse discards the paste there;
+// the next sheet's selection is not touched by a right press, and a right
+// press while placing discards only what is being placed.
+TEST_F(EditorTest, LeavingASheetCancelsItsPlacingAndARightPressDeletesOnlyThePlacedObjects) {
+  TIOBauteil* a = fx.Add("TBTAnd");
+  TMakro* macro = AddMacro(fx.Root(), "M");
+  TIOBauteil* inner = gen::Place(*macro->InnerCircuit(), "TBTInverter", 600, 100);
+  fx.Root().SelectAll(false);
+  a->SetSelected(true);
+  const std::vector<uint8_t> clip = editor.CopySelection();
+  const size_t rootBefore = fx.Root().Objects.size();
+  ASSERT_TRUE(editor.Paste(clip));
+  inner->SetSelected(true);
+  const size_t innerBefore = macro->InnerCircuit()->Objects.size();
+  editor.SetSheet(macro->InnerCircuit());
+  EXPECT_FALSE(editor.Placing());
+  EXPECT_EQ(fx.Root().Objects.size(), rootBefore);
+  editor.MousePress(Press(Point{300, 300}, MouseButton::Right));
+  EXPECT_EQ(macro->InnerCircuit()->Objects.size(), innerBefore);
+  EXPECT_GE(macro->InnerCircuit()->IndexOf(inner), 0);
+
+  editor.SetSheet(&fx.Root());
+  ASSERT_TRUE(editor.Paste(clip));
+  a->SetSelected(true);  // selected meanwhile (select all, a click)
+  editor.MousePress(Press(Point{300, 300}, MouseButton::Right));
+  EXPECT_EQ(fx.Root().Objects.size(), rootBefore);
+  EXPECT_GE(fx.Root().IndexOf(a), 0);
 }
 
 TEST_F(EditorTest, PlacedObjectsFollowTheMouseAndDropWithTheNextNumber) {
