@@ -19,6 +19,7 @@
 #include "app/model/settings.h"
 #include "app/numeric_locale.h"
 #include "app/sound_player.h"
+#include "app/stop_signals.h"
 #include "core/folders.h"
 
 #ifndef TELVARIN_VERSION
@@ -118,5 +119,7 @@ int main(int argc, char** argv) {
   MainWindow window(where, runtime);
   // A runtime without a readable "comp.mod" ends at once, without a message.
   if (!window.Start(options)) return 1;
+  const StopSignals stopSignals;
+  QObject::connect(&stopSignals, &StopSignals::Received, &window, &MainWindow::EndBySignal);
   return app.exec();
 }

@@ -1272,6 +1272,14 @@ void MainWindow::RuntimeWriteBack() {
     std::fprintf(stderr, "%s: %s\n", ini.c_str(), error.c_str());
 }
 
+void MainWindow::EndBySignal(int signal) {
+  closePending_ = true;  // no query: nobody is there to answer it
+  if (IsRunning()) StopRun();
+  close();
+  // After close: a runtime's close quits with 0.
+  QCoreApplication::exit(128 + signal);
+}
+
 void MainWindow::closeEvent(QCloseEvent* e) {
   if (!closePending_ && !CloseQuery()) {
     e->ignore();

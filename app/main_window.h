@@ -97,6 +97,9 @@ class MainWindow : public QMainWindow {
   bool IsRunning() const { return runner_ && runner_->IsRunning(); }
   void StartRun();
   void StopRun();
+  // SIGINT or SIGTERM: stop a run, close as a normal exit does without the
+  // query, and leave the event loop with 128 + the signal's number.
+  void EndBySignal(int signal);
   uint64_t StepsSinceStart() const { return lastSteps_; }
   // The label showing the status text and the step rate.
   QString StatusText() const;

@@ -11,12 +11,15 @@
 #include <QTest>
 #include <QTabBar>
 #include <QTimer>
+#include <csignal>
+#include <filesystem>
 
 #include "app/components_list_window.h"
 #include "app/frontpanel/fp_window.h"
 #include "app/print_dialog.h"
 #include "app/help_viewer.h"
 #include "app/sheet_view.h"
+#include "app/stop_signals.h"
 #include "core/bt_makro.h"
 #include "core/language.h"
 #include "project/project_file.h"
@@ -274,6 +277,32 @@ TEST_F(MainWindowTest, RunLetsEventsThroughAndStopsWithinOneSlice) {
   EXPECT_TRUE(window_.IsRunning());
   window_.Command("stop")->trigger();
   EXPECT_FALSE(window_.IsRunning());
+}
+
+// SIGTERM: the run stops, the window closes as a normal exit does (the
+// settings written) and nobody is asked.
+TEST_F(MainWindowTest, ASignalStopsTheRunAndClosesWithoutTheQuery) {
+  ASSERT_TRUE(window_.OpenProject(QString::fromStdString(WriteProject("a.prj"))));
+  window_.show();
+  int asked = 0;
+  window_.CloseQueryAnswer = [&asked] {
+    ++asked;
+    return static_cast<int>(QMessageBox::Cancel);
+  };
+  window_.StartRun();
+  ASSERT_TRUE(window_.IsRunning());
+  const std::string ini = dir_.File("TELVARIN.INI");
+  std::filesystem::remove(ini);
+  {
+    StopSignals stop;
+    QObject::connect(&stop, &StopSignals::Received, &window_, &MainWindow::EndBySignal);
+    std::raise(SIGTERM);
+    for (int i = 0; i < 200 && window_.isVisible(); ++i) QTest::qWait(10);
+  }
+  EXPECT_FALSE(window_.IsRunning());
+  EXPECT_FALSE(window_.isVisible());
+  EXPECT_EQ(asked, 0);
+  EXPECT_TRUE(std::filesystem::exists(ini));
 }
 
 TEST_F(MainWindowTest, CloseWhileRunningStopsFirst) {
