@@ -1277,7 +1277,7 @@ void MainWindow::EndBySignal(int signal) {
   if (IsRunning()) StopRun();
   close();
   // After close: a runtime's close quits with 0.
-  QCoreApplication::exit(128 + signal);
+  ExitApplication(128 + signal);
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {

@@ -3,6 +3,7 @@
 // run of the circuit, and the runtime start of a compiled program.
 #pragma once
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
@@ -100,6 +101,8 @@ class MainWindow : public QMainWindow {
   // SIGINT or SIGTERM: stop a run, close as a normal exit does without the
   // query, and leave the event loop with 128 + the signal's number.
   void EndBySignal(int signal);
+  // How EndBySignal leaves the event loop (tests record the status).
+  std::function<void(int)> ExitApplication = [](int status) { QCoreApplication::exit(status); };
   uint64_t StepsSinceStart() const { return lastSteps_; }
   // The label showing the status text and the step rate.
   QString StatusText() const;

@@ -289,6 +289,8 @@ TEST_F(MainWindowTest, ASignalStopsTheRunAndClosesWithoutTheQuery) {
     ++asked;
     return static_cast<int>(QMessageBox::Cancel);
   };
+  int status = 0;
+  window_.ExitApplication = [&status](int s) { status = s; };
   window_.StartRun();
   ASSERT_TRUE(window_.IsRunning());
   const std::string ini = dir_.File("TELVARIN.INI");
@@ -302,6 +304,7 @@ TEST_F(MainWindowTest, ASignalStopsTheRunAndClosesWithoutTheQuery) {
   EXPECT_FALSE(window_.IsRunning());
   EXPECT_FALSE(window_.isVisible());
   EXPECT_EQ(asked, 0);
+  EXPECT_EQ(status, 128 + SIGTERM);
   EXPECT_TRUE(std::filesystem::exists(ini));
 }
 
