@@ -552,13 +552,29 @@ void FormDialog::FollowTitles() {
     for (auto& [title, s] : sections_)
       if (SameText(title, f.Group)) box = s.Box;
     QSpinBox* source = nullptr;
+    QComboBox* list = nullptr;
+    const DialogField* listField = nullptr;
     for (const BoundWidget& b : bound_)
-      if (b.Field->Number == f.TitleFollows) source = qobject_cast<QSpinBox*>(b.Widget);
-    if (!box || !source) continue;
+      if (b.Field->Number == f.TitleFollows) {
+        source = qobject_cast<QSpinBox*>(b.Widget);
+        list = qobject_cast<QComboBox*>(b.Widget);
+        listField = b.Field;
+      }
+    if (!box || (!source && !list)) continue;
     auto titleOf = f.TitleOf;
     auto update = [box, titleOf](int v) { box->setTitle(QString::fromStdString(titleOf(v))); };
-    update(source->value());
-    connect(source, &QSpinBox::valueChanged, box, update);
+    if (source) {
+      update(source->value());
+      connect(source, &QSpinBox::valueChanged, box, update);
+      continue;
+    }
+    // A list: the value of the chosen entry (its index without values).
+    const std::vector<int32_t> values = listField->Values;
+    auto valueOf = [values](int i) {
+      return values.empty() ? i : (i >= 0 && i < static_cast<int>(values.size()) ? values[static_cast<size_t>(i)] : 0);
+    };
+    update(valueOf(list->currentIndex()));
+    connect(list, &QComboBox::currentIndexChanged, box, [update, valueOf](int i) { update(valueOf(i)); });
   }
 }
 

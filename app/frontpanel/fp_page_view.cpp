@@ -412,6 +412,10 @@ void PageView::mouseReleaseEvent(QMouseEvent* ev) {
 void PageView::mouseDoubleClickEvent(QMouseEvent* ev) {
   const Point p{ev->position().toPoint().x(), ev->position().toPoint().y()};
   TDesign& page = Page();
+  if (!page.isEditing && ev->button() == Qt::LeftButton) {
+    Point local;
+    if (TFP_Element* target = RunTarget(p, local); target && ViewOf(*target).MouseDoubleClick(*target, local)) return;
+  }
   const int32_t i = page.HitTest(p);
   if (i < 0) return;
   TFP_Element* e = page.Elements[i].get();

@@ -40,6 +40,8 @@ class ElementView {
   }
   virtual bool MouseMove(TFP_Element&, Point local, Qt::MouseButtons) { return false; }
   virtual bool MouseRelease(TFP_Element&, Point local, Qt::MouseButton) { return false; }
+  // Run mode: a double-click with the left button. Answers whether it was used.
+  virtual bool MouseDoubleClick(TFP_Element&, Point local) { return false; }
   // Run mode, to the element with the focus, or to a display element
   // under the mouse that takes it. steps > 0: wheel up.
   virtual bool Wheel(TFP_Element&, int steps) { return false; }
