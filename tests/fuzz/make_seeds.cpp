@@ -3,7 +3,8 @@
 // DIR/<name> holds the seeds of the target fuzz_<name>: generated circuits
 // in each stored form, settings files as the program writes them, a few
 // hand-made texts with the quirks the readers must take, and the example
-// projects of EXAMPLES (those of at most 16 KiB) in every form that fits.
+// projects of EXAMPLES (those of at most 16 KiB) in every form that fits,
+// and recorder data files.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -18,6 +19,7 @@
 #include "core/ini_file.h"
 #include "core/registry.h"
 #include "frontpanel/frontpl.h"
+#include "frontpanel/recorders.h"
 #include "hardware/hardware_ini.h"
 #include "project/project_file.h"
 #include "tests/fuzz/fuzz_projects.h"
@@ -163,6 +165,33 @@ void MemoryTexts() {
   fs::remove_all(scratch);
 }
 
+// Recorder data files as the recorder writes them: a few samples on two
+// channels, a comment and a print caption; and the same with LF line ends.
+void GrfFiles() {
+  TFPGraf e;
+  e.TimeBaseIndex = 3;
+  e.ApplyTimeBase();
+  for (int k = 0; k < 40; ++k) {
+    e.AppendSample(0, k * 0.01, k % 7 - 3.5);
+    e.AppendSample(2, k * 0.01, 1e-3 * k * k);
+  }
+  TKommentar note;
+  note.Text = "x=0.1 ; 2";
+  note.X = 0.1;
+  note.Y = 2;
+  note.LabelX = 0.15;
+  note.LabelY = 2.5;
+  e.Graf.Comments.push_back(note);
+  e.Graf.Captions = {"Messung 1", ""};
+  const std::string file = e.DataFile();
+  WriteText("grf", "recording.grf", file);
+  std::string lf;
+  for (char c : file)
+    if (c != '\r') lf += c;
+  WriteText("grf", "recording_lf.grf", lf);
+  WriteText("grf", "empty.grf", TFPGraf().DataFile());
+}
+
 void Examples(const fs::path& folder) {
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(folder, ec)) {
@@ -191,13 +220,14 @@ int main(int argc, char** argv) {
   }
   g_dir = argv[1];
   for (const char* target : {"project", "macro", "clipboard", "text_form", "comp_mod", "bib", "ini", "settings",
-                             "hardware_ini", "panel_settings", "memory_text"})
+                             "hardware_ini", "panel_settings", "memory_text", "grf"})
     fs::create_directories(g_dir / target);
   GeneratedCircuits();
   Libraries();
   SettingsFiles();
   HandMadeTexts();
   MemoryTexts();
+  GrfFiles();
   if (argc == 3) Examples(argv[2]);
   return 0;
 }
