@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/encoding.h"
+#include "core/system_formats.h"
 #include "frontpanel/number_format.h"
 
 namespace telvarin {
@@ -94,6 +95,9 @@ std::string ScaleNumber(double v) {
     while (exp.size() > 1 && exp[0] == '0') exp.erase(0, 1);
     s = mant + "E" + (neg ? "-" : "") + exp;
   }
+  // The labels are written as the system writes numbers.
+  for (char& c : s)
+    if (c == '.') c = Formats().DecimalSeparator;
   return s;
 }
 

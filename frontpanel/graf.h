@@ -31,8 +31,9 @@ struct GrafWindow {
 // around the value, or -1 .. 1).
 void SaneRange(double& from, double& to);
 
-// Labels of the scales: the general form with 4 significant digits, and the
-// time form "h:mm:ss.fff" of the time axis.
+// Labels of the scales: the general form with 4 significant digits and the
+// system's decimal separator, and the time form "h:mm:ss.fff" of the time
+// axis.
 std::string ScaleNumber(double v);
 std::string TimeForm(double t);
 

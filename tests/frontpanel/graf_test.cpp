@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/recording_canvas.h"
+#include "core/system_formats.h"
 #include "frontpanel/graf.h"
 
 namespace telvarin {
@@ -50,6 +51,14 @@ TEST(GrafScale, Labels) {
       {0, "0"},           {2.5, "2.5"},    {-10, "-10"},        {0.001, "0.001"},
       {123456, "1.235E5"}, {0.00001, "1E-5"}, {1.23456, "1.235"}};
   for (const auto& [v, text] : general) EXPECT_EQ(ScaleNumber(v), text) << v;
+  {
+    const char saved = Formats().DecimalSeparator;
+    Formats().DecimalSeparator = ',';
+    EXPECT_EQ(ScaleNumber(2.5), "2,5");
+    EXPECT_EQ(ScaleNumber(123456), "1,235E5");
+    EXPECT_EQ(TimeForm(3725.5), "1:02:05.500");  // the time form keeps its point
+    Formats().DecimalSeparator = saved;
+  }
   const std::pair<double, const char*> times[] = {
       {5, "5"},           {65, "1:05"},       {-90, "-1:30"},  {3600, "1:00:00"},      {3725.5, "1:02:05.500"},
       {0.25, "0.250"},    {59.9996, "1:00"},  {0, "0"},        {36000.001, "10:00:00.001"}};
