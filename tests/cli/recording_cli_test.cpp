@@ -88,6 +88,33 @@ TEST_F(RecordingCli, ARecorderOnVirtualTimeWritesTheSameRecordingEveryRun) {
   EXPECT_EQ(recorded, 190u);
 }
 
+// The instruments example: recorder, oscilloscope and XY recorder, each
+// saved after three virtual seconds.
+TEST_F(RecordingCli, TheInstrumentsExampleRecordsOnEveryInstrument) {
+  const std::string example = std::string(TELVARIN_SOURCE_DIR) + "/examples/instruments.prj";
+  std::string args = "run " + example + " --steps 3000 --step-time 1";
+  for (const char* ref : {"YT1", "SCP1", "XY1"}) args += std::string(" --save-recording ") + ref + "=" + (dir_ / ref).string();
+  args += " --save-recording YT1=" + (dir_ / "yt.grf").string();
+  const Result r = Run(args);
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const std::vector<std::string> yt = Lines(Slurp(dir_ / "YT1"));
+  ASSERT_FALSE(yt.empty());
+  EXPECT_EQ(yt[0], "t,E1,E2");
+  EXPECT_GT(yt.size(), 250u);  // 10 ms samples from the first falling clock edge on
+  const std::vector<std::string> scope = Lines(Slurp(dir_ / "SCP1"));
+  ASSERT_EQ(scope.size(), 101u);
+  EXPECT_EQ(scope[0], "index,A,B");
+  // Triggered on A's rising crossing of 0: the sweep starts there, a
+  // quarter of it (a quarter period at 1 Hz, 100 ms/div) later near 5.
+  EXPECT_LT(std::abs(std::stod(scope[1].substr(2))), 0.2) << scope[1];
+  EXPECT_GT(std::stod(scope[26].substr(3)), 4.8) << scope[26];
+  const std::vector<std::string> xy = Lines(Slurp(dir_ / "XY1"));
+  ASSERT_FALSE(xy.empty());
+  EXPECT_EQ(xy[0], "x,y");
+  EXPECT_GT(xy.size(), 10u);
+  EXPECT_EQ(ReadGrf(Slurp(dir_ / "yt.grf")).TimeBaseIndex, 3);
+}
+
 // Ctrl-C or SIGTERM in a long run: the recording is still written, whole.
 TEST_F(RecordingCli, ASignalStillWritesTheRecording) {
   const std::string prj = Recorder();
