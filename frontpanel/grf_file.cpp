@@ -1,5 +1,6 @@
 #include "frontpanel/grf_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -170,6 +171,10 @@ std::string WriteGrf(const GrfContent& c) {
 
 GrfContent ReadGrf(std::string_view text) {
   if (text.size() > kGrfMaxBytes) throw GrfError(Tr("Die Datei ist zu groß", "The file is too large"));
+  // The reader keeps a view per line: a file of empty lines must not make
+  // that list many times larger than the file.
+  if (static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) >= kGrfMaxLines)
+    throw GrfError(Tr("Die Datei hat zu viele Zeilen", "The file has too many lines"));
   LineReader r(text);
   GrfContent c;
   c.TimeBaseIndex = static_cast<int32_t>(r.Integer(0, kGrfTimeBases - 1));

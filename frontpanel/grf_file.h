@@ -27,6 +27,8 @@ inline constexpr size_t kGrfMaxCurves = 4;
 inline constexpr int kGrfTimeBases = 20;
 // Larger than any file a recorder writes (4 full curves with comments).
 inline constexpr size_t kGrfMaxBytes = 64u << 20;
+// 4 full curves take 576 016 lines; room for captions and comments.
+inline constexpr size_t kGrfMaxLines = 2'000'000;
 
 struct GrfCurve {
   std::string Name, Description;

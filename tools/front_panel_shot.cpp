@@ -4,13 +4,19 @@
 // With a project, shows that project's panel while it runs: S1 switched on,
 // PT1 turned to 65, a few steps run:
 //   front_panel_shot OUT.png PROJECT
+// With STEPS, that many steps of 1 ms on virtual time (instruments need
+// time to record), the window sized to the page's elements:
+//   front_panel_shot OUT.png PROJECT STEPS
 // Run it on an X server (tools/front_panel_shot.sh starts a virtual one).
 #include <QApplication>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
+#include <cstdlib>
 
 #include "app/frontpanel/fp_window.h"
 #include "app/numeric_locale.h"
+#include "core/clock_service.h"
 #include "core/encoding.h"
 #include "core/runner.h"
 #include "frontpanel/elements_misc.h"
@@ -50,24 +56,40 @@ int Shoot(QApplication& app, FrontPanelWindow& window, const QString& out) {
 }
 
 // The project's panel while running.
-int RunningProject(QApplication& app, const QString& out, const std::string& path) {
+int RunningProject(QApplication& app, const QString& out, const std::string& path, long steps) {
   Project project;
   LoadProject(path, project);
   SimulationRunner runner(project.Root);
-  runner.SetTickSource(SimulationRunner::TickSource::EveryKSteps, 1);
+  VirtualClock clock(LocalTime{2026, 1, 1, 12, 0, 0, 0, 5});
+  if (steps > 0) {
+    SetClock(&clock);
+    runner.SetTickSource(SimulationRunner::TickSource::VirtualTime);
+    runner.UseVirtualTime(&clock, 1'000'000);
+  } else {
+    runner.SetTickSource(SimulationRunner::TickSource::EveryKSteps, 1);
+  }
   runner.Start();
   PanelRunStarted(project);
   for (auto& e : project.Panel.MainPage.Elements) {
     if (e->ElementName == "S1") static_cast<TSchalter&>(*e).SetEingeschaltet(true);
     if (e->ElementName == "PT1") static_cast<TPoti&>(*e).SetValue(65);
   }
-  runner.Loop(13);
+  runner.Loop(steps > 0 ? static_cast<uint64_t>(steps) : 13);
   for (auto& e : project.Panel.MainPage.Elements)
     for (int i = 0; i < 40; ++i) e->Tick(50);  // bars and needles settle
   project.Panel.WindowLeft = 40;
   project.Panel.WindowTop = 40;
   project.Panel.WindowWidth = 600;
   project.Panel.WindowHeight = 340;
+  if (steps > 0) {
+    int32_t right = 0, bottom = 0;
+    for (auto& e : project.Panel.MainPage.Elements) {
+      right = std::max(right, e->Left + e->Width);
+      bottom = std::max(bottom, e->Top + e->Height);
+    }
+    project.Panel.WindowWidth = right + 30;
+    project.Panel.WindowHeight = bottom + 80;  // the run bar above the page
+  }
   FrontPanelWindow window(project.Panel);
   window.SetRunMode(true);
   return Shoot(app, window, out);
@@ -77,7 +99,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   KeepCNumberNotation();
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("front_panel.png");
-  if (argc > 2) return RunningProject(app, out, argv[2]);
+  if (argc > 2) return RunningProject(app, out, argv[2], argc > 3 ? std::atol(argv[3]) : 0);
   TFrontplatte panel;
   panel.SetTitle("Heizungsregler");
   panel.Tabs = {"Bedienung", "Service"};

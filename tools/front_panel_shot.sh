@@ -2,7 +2,10 @@
 # Screenshot of the front panel window with a sample panel, on a virtual X
 # server:   tools/front_panel_shot.sh [OUT.png [PROJECT]]
 # With a project: its panel while it runs (docs/front_panel_running.png is
-# tools/front_panel_shot.sh docs/front_panel_running.png examples/front_panel.prj).
+# tools/front_panel_shot.sh docs/front_panel_running.png examples/front_panel.prj);
+# with STEPS as well, that many steps of 1 ms of virtual time are run first
+# (docs/instruments_running.png is
+# tools/front_panel_shot.sh docs/instruments_running.png examples/instruments.prj 3000).
 # Needs xvfb (xvfb-run); build the front_panel_shot target first.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -12,5 +15,6 @@ prog="${TELVARIN_BUILD_DIR:-$here/build}/app/front_panel_shot"
 mkdir -p "$(dirname "$out")"
 project=()
 [ $# -ge 2 ] && project=("$(realpath "$2")")
-xvfb-run -a -s "-screen 0 800x500x24" "$prog" "$out" "${project[@]}"
+[ $# -ge 3 ] && project+=("$3")
+xvfb-run -a -s "-screen 0 1024x768x24" "$prog" "$out" "${project[@]}"
 echo "$out"

@@ -155,6 +155,14 @@ TEST(GrfFile, LenientInputIsWrittenInTheOneForm) {
 TEST(GrfFile, OversizedInputIsRefusedUnread) {
   const std::string huge(kGrfMaxBytes + 1, '\n');
   EXPECT_THROW(ReadGrf(huge), GrfError);
+  // Within the byte limit, but empty lines by the million: refused before
+  // a list of lines is made.
+  try {
+    ReadGrf(std::string(kGrfMaxLines, '\n'));
+    ADD_FAILURE() << "no error";
+  } catch (const GrfError& e) {
+    EXPECT_NE(std::string(e.what()).find("Zeilen"), std::string::npos) << e.what();
+  }
 }
 
 }  // namespace
