@@ -482,9 +482,8 @@ void TGraf::Paint(Canvas& c) {
 
 const std::vector<TYT_Control::Button>& TYT_Control::Buttons() {
   static const std::vector<Button> buttons{
-      {1, "Start", ">"},         {2, "Stop", "[]"},          {11, "Zoom +", "+"},         {12, "Zoom -", "-"},
-      {9, "Y-Achse-Dialog", "Y"}, {5, "Zoom alles", "<>"},    {10, "Zwischenablage", "C"}, {6, "Drucken", "P"},
-      {8, "Laden", "L"},         {7, "Speichern", "S"}};
+      {1, "Start"},           {2, "Stop"},        {11, "Zoom +"},         {12, "Zoom -"}, {9, "Y-Achse-Dialog"},
+      {5, "Zoom alles"}, {10, "Zwischenablage"}, {6, "Drucken"}, {8, "Laden"},  {7, "Speichern"}};
   return buttons;
 }
 
@@ -502,11 +501,101 @@ int TYT_Control::ButtonAt(Point origin, Point p) {
   return -1;
 }
 
+namespace {
+
+// The buttons' pictures, drawn in a 16 x 16 box so that they stay sharp at
+// any scale; greyed when the command is not available.
+void PaintIcon(Canvas& c, int command, Point o, bool enabled) {
+  auto at = [o](int x, int y) { return Point{o.X + x, o.Y + y}; };
+  auto box = [o](int l, int t, int r, int b) { return Rect{o.X + l, o.Y + t, o.X + r, o.Y + b}; };
+  const Colour ink = enabled ? colours::kBlack : colours::kGrey;
+  auto fill = [&](Colour colour) { c.SetBrush(enabled ? colour : Rgb(200, 200, 200)); };
+  c.SetPen(ink, 1);
+  switch (command) {
+    case 1: {  // start
+      fill(Rgb(0, 150, 0));
+      const Point p[] = {at(4, 2), at(13, 8), at(4, 14)};
+      c.Polygon(p);
+      break;
+    }
+    case 2:  // stop
+      fill(Rgb(190, 0, 0));
+      c.Rectangle(box(4, 4, 13, 13));
+      break;
+    case 11:
+    case 12: {  // zoom + and -
+      fill(colours::kWhite);
+      c.Ellipse(box(1, 1, 12, 12));
+      c.Line(at(4, 6), at(9, 6));
+      if (command == 11) c.Line(at(6, 4), at(6, 9));
+      c.SetPen(ink, 2);
+      c.Line(at(10, 10), at(14, 14));
+      break;
+    }
+    case 9: {  // the Y axis's range
+      fill(ink);
+      c.Line(at(8, 3), at(8, 13));
+      const Point up[] = {at(8, 0), at(5, 4), at(11, 4)};
+      const Point down[] = {at(8, 16), at(5, 12), at(11, 12)};
+      c.Polygon(up);
+      c.Polygon(down);
+      c.Line(at(4, 8), at(12, 8));
+      break;
+    }
+    case 5: {  // zoom all
+      c.SetBrush(colours::kWhite, true);
+      c.Rectangle(box(3, 3, 14, 14));
+      fill(ink);
+      const Point corners[4][3] = {{at(0, 0), at(5, 0), at(0, 5)},
+                                   {at(16, 0), at(11, 0), at(16, 5)},
+                                   {at(0, 16), at(5, 16), at(0, 11)},
+                                   {at(16, 16), at(11, 16), at(16, 11)}};
+      for (const auto& t : corners) c.Polygon(t);
+      break;
+    }
+    case 10:  // clipboard
+      fill(Rgb(200, 150, 90));
+      c.Rectangle(box(2, 2, 14, 16));
+      fill(colours::kWhite);
+      c.Rectangle(box(4, 5, 12, 14));
+      fill(Rgb(150, 150, 150));
+      c.Rectangle(box(5, 0, 11, 4));
+      break;
+    case 6:  // print
+      fill(colours::kWhite);
+      c.Rectangle(box(4, 1, 12, 7));
+      fill(Rgb(150, 150, 150));
+      c.Rectangle(box(1, 6, 15, 12));
+      fill(colours::kWhite);
+      c.Rectangle(box(4, 10, 12, 15));
+      break;
+    case 8: {  // load: an open folder
+      fill(Rgb(220, 180, 60));
+      const Point back[] = {at(1, 3), at(6, 3), at(7, 5), at(14, 5), at(14, 14), at(1, 14)};
+      c.Polygon(back);
+      fill(Rgb(250, 215, 100));
+      const Point front[] = {at(3, 8), at(16, 8), at(14, 14), at(1, 14)};
+      c.Polygon(front);
+      break;
+    }
+    case 7:  // save: a disk
+      fill(Rgb(40, 80, 160));
+      c.Rectangle(box(1, 1, 16, 16));
+      fill(colours::kWhite);
+      c.Rectangle(box(4, 1, 13, 7));
+      fill(Rgb(170, 170, 170));
+      c.Rectangle(box(4, 10, 13, 16));
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
 void TYT_Control::Paint(Canvas& c, const Rect& bar, bool recording, Colour panel) {
   c.SetPen(panel, 1, PenStyle::Clear);
   c.SetBrush(panel);
   c.Rectangle(bar);
-  c.SetFont("Arial", 12, kFontBold);
   const Point origin{bar.Left, bar.Top};
   for (int i = 0; i < static_cast<int>(Buttons().size()); ++i) {
     const Rect r = ButtonRect(origin, i);
@@ -520,9 +609,7 @@ void TYT_Control::Paint(Canvas& c, const Rect& bar, bool recording, Colour panel
     c.SetPen(colours::kWhite, 1);
     c.Line({r.Left, r.Bottom - 1}, {r.Left, r.Top});
     c.Line({r.Left, r.Top}, {r.Right - 1, r.Top});
-    c.SetTextColour(enabled ? colours::kBlack : colours::kGrey);
-    const int32_t tw = c.TextWidth(b.Glyph), th = c.TextHeight(b.Glyph);
-    c.Text({(r.Left + r.Right - tw) / 2, (r.Top + r.Bottom - th) / 2}, b.Glyph);
+    PaintIcon(c, b.Command, {(r.Left + r.Right) / 2 - 8, (r.Top + r.Bottom) / 2 - 8}, enabled);
   }
 }
 

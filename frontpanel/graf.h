@@ -171,7 +171,6 @@ class TYT_Control {
   struct Button {
     int Command;
     const char* Hint;
-    const char* Glyph;
   };
   static const std::vector<Button>& Buttons();
   static int Width();
