@@ -575,9 +575,10 @@ void MainWindow::RefreshStates() {
   set("save", rootTab && editing);
   set("saveAs", rootTab && editing);
   for (const char* n : {"new", "open", "examples", "importMacro", "saveAsMacro", "compile", "quit", "text", "grid",
-                        "hints", "zoomIn", "zoomOut", "zoomPage", "modeStandard", "modeConnect", "modeZoom", "print",
+                        "hints", "zoomIn", "zoomOut", "zoomPage", "modeStandard", "modeConnect", "modeZoom",
                         "componentsList"})
     set(n, editing);
+  set("print", editing && hasObjects);  // nothing to print on an empty sheet
   set("hardware", editing);
   const bool mainPage = panel_ && project_->Panel.ShownPage == &project_->Panel.MainPage;
   set("showPanel", panel_ != nullptr);

@@ -1,6 +1,7 @@
 #include "app/sheet_view.h"
 
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -142,11 +143,9 @@ void SheetView::resizeEvent(QResizeEvent* e) {
 
 void SheetView::wheelEvent(QWheelEvent* e) {
   if (e->modifiers() & Qt::ControlModifier) {
+    // The point under the mouse stays put, as in every drawing program.
     const QPoint p = e->position().toPoint();
-    if (e->angleDelta().y() > 0)
-      editor_.ZoomIn(Point{p.x(), p.y()});
-    else if (e->angleDelta().y() < 0)
-      editor_.ZoomOut(Point{p.x(), p.y()});
+    if (e->angleDelta().y() != 0) editor_.ZoomAround(Point{p.x(), p.y()}, e->angleDelta().y() > 0);
     e->accept();
     return;
   }
@@ -163,6 +162,15 @@ MouseEvent SheetView::ToEvent(QMouseEvent* e) const {
   m.Shift = e->modifiers() & Qt::ShiftModifier;
   m.Ctrl = e->modifiers() & Qt::ControlModifier;
   return m;
+}
+
+void SheetView::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape && !e->isAutoRepeat()) {
+    editor_.Escape();
+    e->accept();
+    return;
+  }
+  QAbstractScrollArea::keyPressEvent(e);
 }
 
 void SheetView::mousePressEvent(QMouseEvent* e) {

@@ -132,6 +132,17 @@ void SheetEditor::ZoomOut(Point pixel) {
   CentreOn(under);
 }
 
+void SheetEditor::ZoomAround(Point pixel, bool in) {
+  SheetMapping& m = Mapping();
+  const Point under = m.ToSheet(pixel);
+  m.Zoom = std::clamp(in ? m.Zoom * kZoomStep : m.Zoom / kZoomStep, kMinZoom, kMaxZoom);
+  const double s = m.Scale();
+  m.Scroll = Point{Clamp32(std::llround(under.X * s / 254.0) - pixel.X),
+                   Clamp32(std::llround(under.Y * s / 254.0) - pixel.Y)};
+  ClampScroll();
+  NotifyView();
+}
+
 void SheetEditor::ZoomPage() {
   const Size v = host_->ViewportSize();
   const double z = std::min(v.Width * 15.0 / kSheetSize, v.Height * 15.0 / kSheetSize);
@@ -465,6 +476,25 @@ void SheetEditor::EndDrag() {
   if (mode_ == EditorMode::Placing) {
     placed_.clear();
     SetMode(previousMode_);
+  }
+}
+
+void SheetEditor::Escape() {
+  if (!sheet_ || !Enabled) return;
+  if (frameActive_) {
+    frameActive_ = false;
+    host_->OverlayChanged();
+  }
+  switch (mode_) {
+    case EditorMode::Placing: CancelPlacing(); break;
+    case EditorMode::Wire:
+      if (wireActive_)
+        EndWire();
+      else
+        SetMode(EditorMode::Standard);
+      break;
+    case EditorMode::Text: SetMode(EditorMode::Standard); break;
+    default: break;
   }
 }
 

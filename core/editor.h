@@ -75,6 +75,9 @@ class SheetEditor {
   void SetZoom(double zoom);
   void ZoomIn(Point pixel);
   void ZoomOut(Point pixel);
+  // Ctrl+wheel: one zoom step in or out, the point under the mouse staying
+  // where it is.
+  void ZoomAround(Point pixel, bool in);
   void ZoomPage();
   void ZoomObjects(bool selectedOnly);
   void ZoomBox(const Rect& pixels, Point release);
@@ -119,6 +122,9 @@ class SheetEditor {
   // Discards the objects being placed (and only those); nothing when not
   // placing. Leaving a sheet does this first.
   void CancelPlacing();
+  // The Escape key: what a right press does, without the context menu (a
+  // wire in progress ends, placing is cancelled, wire and text modes end).
+  void Escape();
 
   // ---- what the view paints over the sheet ----
   std::optional<Rect> SelectionFrame() const;        // pixels

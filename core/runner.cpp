@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/clock_service.h"
+#include "core/language.h"
 #include "core/schaltung.h"
 #include "core/timer_service.h"
 
@@ -14,15 +15,18 @@ bool g_stopRequested = false;
 
 void RequestStop() { g_stopRequested = true; }
 
-std::string RateText(int32_t steps, char decimalSeparator) {
-  char buf[32];
-  if (steps < 10000) {
-    std::snprintf(buf, sizeof buf, "%d Hz", steps);
-  } else {
-    std::snprintf(buf, sizeof buf, "%.1f kHz", steps / 1000.0);
+std::string RateText(int32_t steps) {
+  const char* unit = Tr("Schritte/s", "steps/s");
+  char buf[48];
+  if (steps < 1000)
+    std::snprintf(buf, sizeof buf, "%d %s", steps, unit);
+  else if (steps < 1'000'000)
+    std::snprintf(buf, sizeof buf, "%.1f k %s", steps / 1e3, unit);
+  else
+    std::snprintf(buf, sizeof buf, "%.1f M %s", steps / 1e6, unit);
+  if (LanguageIndex == 0)
     for (char* c = buf; *c; ++c)
-      if (*c == '.') *c = decimalSeparator;
-  }
+      if (*c == '.') *c = ',';
   return buf;
 }
 

@@ -23,8 +23,10 @@ inline bool Running = false;
 // the run of components that are still to be calculated in it).
 void RequestStop();
 
-// The step-rate text of the status line: "9999 Hz", "10.0 kHz".
-std::string RateText(int32_t stepsPerSecond, char decimalSeparator = '.');
+// The step-rate text of the status line, as a rate rather than a frequency
+// that reads like a clock's: "999 Schritte/s", "12,3 k Schritte/s",
+// "24,1 M Schritte/s" ("steps/s" and a point in English).
+std::string RateText(int32_t stepsPerSecond);
 
 class SimulationRunner {
  public:

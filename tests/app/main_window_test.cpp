@@ -90,6 +90,29 @@ TEST_F(MainWindowTest, CommandStatesFollowSelectionClipboardAndTab) {
   EXPECT_TRUE(Enabled("next"));
 }
 
+// Esc in edit mode reaches the sheet (the run's Esc is disabled then): a
+// wire in progress ends.
+TEST_F(MainWindowTest, EscapeOnTheSheetEndsAWireInProgress) {
+  TIOBauteil* inv = gen::Place(window_.CurrentProject().Root, "TBTInverter", 400, 400);
+  window_.show();
+  window_.RefreshStates();
+  SheetEditor& editor = window_.Sheet().Editor();
+  const Point tip = editor.Mapping().ToPixel(inv->OutputPins[0].Tip);
+  editor.MousePress(MouseEvent{tip, MouseButton::Left, false, false});
+  ASSERT_TRUE(editor.RubberBand());
+  window_.Sheet().setFocus();
+  QTest::keyClick(&window_.Sheet(), Qt::Key_Escape);
+  EXPECT_FALSE(editor.RubberBand());
+}
+
+TEST_F(MainWindowTest, PrintNeedsSomethingOnTheSheet) {
+  window_.RefreshStates();
+  EXPECT_FALSE(Enabled("print"));
+  gen::Place(window_.CurrentProject().Root, "TBTInverter", 400, 400);
+  window_.RefreshStates();
+  EXPECT_TRUE(Enabled("print"));
+}
+
 TEST_F(MainWindowTest, HelpForNamesTheSelectedComponentWithItsUmlauts) {
   Project p;
   gen::Place(p.Root, "TBTVerstaerker", 400, 400);

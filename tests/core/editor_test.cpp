@@ -54,6 +54,25 @@ TEST(SheetMappingTest, NewSheetAtZoomFiveIs6299PixelsWide) {
   EXPECT_EQ(m.ToSheet(Point{80, 160}), (Point{254, 508}));
 }
 
+// Ctrl+wheel keeps the sheet point under the mouse where it is (within a
+// unit's rounding), unless the sheet's border stops the scroll.
+TEST_F(EditorTest, ZoomAroundTheMouseKeepsThePointUnderIt) {
+  fx.Root().View.Scroll = Point{2000, 1500};
+  const struct {
+    Point Pixel;
+    bool In;
+  } cases[] = {{{500, 400}, true}, {{100, 700}, true}, {{900, 50}, false}, {{500, 400}, false}};
+  for (const auto& c : cases) {
+    const Point under = editor.Mapping().ToSheet(c.Pixel);
+    const double zoom = editor.Mapping().Zoom;
+    editor.ZoomAround(c.Pixel, c.In);
+    EXPECT_NE(editor.Mapping().Zoom, zoom);
+    const Point now = editor.Mapping().ToSheet(c.Pixel);
+    EXPECT_NEAR(now.X, under.X, 4) << c.Pixel.X << "," << c.Pixel.Y;
+    EXPECT_NEAR(now.Y, under.Y, 4) << c.Pixel.X << "," << c.Pixel.Y;
+  }
+}
+
 TEST(SheetMappingTest, SnapRoundsToTheNearestTwentyTiesToEven) {
   const struct {
     int32_t in, out;
@@ -232,6 +251,30 @@ TEST_F(EditorTest, PressOnAPinTipStartsAWireAndClicksLayCornerPieces) {
   // A right press with no wire going leaves wire mode.
   editor.MousePress(Press(Px(target), MouseButton::Right));
   EXPECT_EQ(editor.Mode(), EditorMode::Standard);
+}
+
+// Esc does what a right press does, without the context menu: a wire in
+// progress ends, then wire mode ends; a paste hanging at the mouse goes.
+TEST_F(EditorTest, EscapeEndsAWireThenWireModeAndCancelsPlacing) {
+  TIOBauteil* a = fx.Add("TBTAnd");
+  fx.Root().SelectAll(false);
+  const Point tip = a->OutputPins[0].Tip;
+  editor.MousePress(Press(Px(tip)));
+  ASSERT_TRUE(editor.RubberBand());
+  editor.Escape();
+  EXPECT_FALSE(editor.RubberBand());
+  EXPECT_EQ(editor.Mode(), EditorMode::Wire);
+  editor.Escape();
+  EXPECT_EQ(editor.Mode(), EditorMode::Standard);
+
+  a->SetSelected(true);
+  const std::vector<uint8_t> clip = editor.CopySelection();
+  const size_t before = fx.Root().Objects.size();
+  ASSERT_TRUE(editor.Paste(clip));
+  editor.Escape();
+  EXPECT_FALSE(editor.Placing());
+  EXPECT_EQ(fx.Root().Objects.size(), before);
+  EXPECT_EQ(host.contextMenus, 0);
 }
 
 TEST_F(EditorTest, PressOnTheInversionSpotTogglesThePin) {

@@ -6,6 +6,7 @@
 #include "core/clock_service.h"
 #include "core/runner.h"
 #include "tests/support/circuit_fixture.h"
+#include "tests/support/language_guard.h"
 #include "tools/circuit_gen.h"
 
 namespace telvarin {
@@ -13,11 +14,16 @@ namespace {
 
 TEST(Runner, RateText) {
   struct Case {
+    int Language;
     int32_t Steps;
     const char* Text;
-  } cases[] = {{0, "0 Hz"}, {9999, "9999 Hz"}, {10000, "10.0 kHz"}, {123456, "123.5 kHz"}, {2000000, "2000.0 kHz"}};
-  for (const Case& c : cases) EXPECT_EQ(RateText(c.Steps), c.Text);
-  EXPECT_EQ(RateText(10000, ','), "10,0 kHz");
+  } cases[] = {{1, 0, "0 steps/s"},           {1, 999, "999 steps/s"},          {1, 1000, "1.0 k steps/s"},
+               {1, 123456, "123.5 k steps/s"}, {1, 24100000, "24.1 M steps/s"}, {0, 999, "999 Schritte/s"},
+               {0, 12345, "12,3 k Schritte/s"}, {0, 24100000, "24,1 M Schritte/s"}};
+  for (const Case& c : cases) {
+    const LanguageGuard lang(c.Language);
+    EXPECT_EQ(RateText(c.Steps), c.Text);
+  }
 }
 
 class CountingComponent : public TGrundBT {
@@ -63,12 +69,12 @@ TEST(Runner, ShowsTheRateOncePerSecondAndMeasuresTheFirstSecond) {
   EXPECT_TRUE(shown.empty());
   runner.TimerTick();  // the 20th tick: one second
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0], "12.3 kHz");
+  EXPECT_EQ(shown[0], RateText(12345));
   EXPECT_EQ(root.StepRate, 12345);
   EXPECT_EQ(root.StepCount, 0);
   runner.Loop(500);
   for (int i = 0; i < 20; ++i) runner.TimerTick();
-  EXPECT_EQ(shown.back(), "500 Hz");
+  EXPECT_EQ(shown.back(), RateText(500));
   EXPECT_EQ(root.StepRate, 12345);  // only the first second sets it
   runner.Stop();
 }
