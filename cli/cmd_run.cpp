@@ -154,11 +154,18 @@ struct RecordingTarget {
   std::unique_ptr<OutputFile> File;
 };
 
-bool EndsWithGrf(const std::string& path) {
+bool EndsWith(const std::string& path, const char* extension) {
   if (path.size() < 4) return false;
   std::string ext = path.substr(path.size() - 4);
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext == ".grf";
+  return ext == extension;
+}
+
+// The recorders write their data file for a .grf name; a table writes its
+// export file (a .txt as a rule) for any name but a .csv.
+bool WantsDataFile(const TBTFront& instrument, const std::string& path) {
+  if (std::string_view(instrument.ClassName()) == "TBTTabelle") return !EndsWith(path, ".csv");
+  return EndsWith(path, ".grf");
 }
 
 std::vector<RecordingTarget> ParseRecordings(TPlatine& root, const std::vector<std::string>& items) {
@@ -174,8 +181,8 @@ std::vector<RecordingTarget> ParseRecordings(TPlatine& root, const std::vector<s
     TIOBauteil* c = ResolveComponent(root, t.Ref, &output);
     t.Instrument = dynamic_cast<TBTFront*>(c);
     if (output >= 0 || !t.Instrument || !t.Instrument->IsInstrument() || !t.Instrument->FrontElement)
-      throw CliError{"--save-recording: " + t.Ref + " is not an instrument (a recorder, oscilloscope or analyser)"};
-    t.Grf = EndsWithGrf(path);
+      throw CliError{"--save-recording: " + t.Ref + " is not an instrument (a recorder, oscilloscope, analyser or table)"};
+    t.Grf = WantsDataFile(*t.Instrument, path);
     if (t.Grf && t.Instrument->RecordingDataFile().empty())
       throw CliError{"--save-recording: " + t.Ref + " has no .GRF form; name a .csv file"};
     t.File = std::make_unique<OutputFile>("--save-recording " + t.Ref, path, true);
@@ -393,7 +400,8 @@ void AddRunCommand(CLI::App& app, Action& action) {
       ->type_name("YYYY-MM-DDTHH:MM:SS");
   sub->add_option("--save-recording", o->Recordings,
                   "after the run (also after Ctrl-C) write what instrument REF holds: a recorder's data file when "
-                  "FILE ends in .grf, else CSV with a header row; repeatable")
+                  "FILE ends in .grf, a table's export file unless FILE ends in .csv, else CSV with a header row; "
+                  "repeatable")
       ->type_name("REF=FILE")
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);

@@ -785,6 +785,15 @@ class TBTTabelle : public TBTFront {
   std::string ShownValue() const override {
     return FrontElement ? std::to_string(El<TTabelle>()->Rows.size()) : std::string();
   }
+  // The table records like an instrument: its grid as CSV rows, and its
+  // export file as the data file.
+  bool IsInstrument() const override { return true; }
+  std::vector<std::vector<std::string>> RecordingTable() const override {
+    return FrontElement ? El<TTabelle>()->GridRows() : std::vector<std::vector<std::string>>{};
+  }
+  std::string RecordingDataFile() const override {
+    return FrontElement ? El<TTabelle>()->ExportText() : std::string();
+  }
 
  private:
   FallingEdge add_;
@@ -836,7 +845,7 @@ class TBTStopUhr : public TBTFront {
     SetAnalogOutput(0, 0);
   }
   std::string ShownValue() const override {
-    return FrontElement ? NumberText(El<TStopUhr>()->Tenths / 10.0) : std::string();
+    return FrontElement ? std::to_string(El<TStopUhr>()->Tenths) : std::string();
   }
 
  private:

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <utility>
 
+#include "core/clock_service.h"
+#include "core/encoding.h"
+#include "core/system_formats.h"
 #include "frontpanel/fp_designer.h"
 #include "frontpanel/number_format.h"
 
@@ -830,6 +835,237 @@ void SevenSegmentDialog::Apply() {
   e_.UnlitColour = Unlit;
 }
 
+// ---- counter, table, clocks -------------------------------------------------------------------
+
+CounterDialog::CounterDialog(fp::TCounter& e)
+    : ElementDialog(e), Digits(e.Digits()), Preset(std::to_string(e.Preset)), e_(e) {}
+
+void CounterDialog::Describe(DialogForm& form) {
+  form.Caption = {"Zähler", "Counter"};
+  form.Spin({}, {"Stellen", "Digits"}, Digits, 1, 8);
+  form.Edit({}, {"Default", "Default"}, Preset, 11);
+  ElementDialog::Describe(form);
+}
+
+bool CounterDialog::TakePreset() {
+  std::string t = Preset;
+  t.erase(0, t.find_first_not_of(' '));
+  t.erase(t.find_last_not_of(' ') + 1);
+  char* end = nullptr;
+  errno = 0;
+  const long long v = t.empty() ? 0 : std::strtoll(t.c_str(), &end, 10);
+  PresetRefused = t.empty() || *end != '\0' || errno != 0 || v < INT32_MIN || v > INT32_MAX;
+  if (!PresetRefused) e_.Preset = static_cast<int32_t>(v);
+  return !PresetRefused;
+}
+
+void CounterDialog::Apply() {
+  ElementDialog::Apply();
+  e_.SetCStellen(Digits);
+  TakePreset();
+  // In edit mode the count starts from the preset at once.
+  if (EditMode()) e_.SetCZaehlerstand(e_.Preset);
+}
+
+TableElementDialog::TableElementDialog(TTabelle& e)
+    : ElementDialog(e), TextColour(e.TextColour), Background(e.Background), e_(e) {
+  for (const RawText<5>& h : e.Headings) Headings.push_back(Cp1252ToUtf8(h.Get()));
+  Headings.resize(static_cast<size_t>(std::max<int16_t>(e.Kanal, 1)));
+}
+
+void TableElementDialog::Describe(DialogForm& form) {
+  static const char* const kNumbers[10] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+  form.Caption = {"Tabelle", "Table"};
+  form.Swatch(kColoursGroup, {"Zeichenfarbe:", "Text colour:"}, TextColour);
+  form.Swatch(kColoursGroup, {"Hintergrund:", "Background:"}, Background);
+  for (size_t i = 0; i < Headings.size() && i < 10; ++i)
+    form.Edit({"Überschriften", "Headings"},
+              {(std::string("Kanal ") + kNumbers[i]).c_str(), (std::string("Channel ") + kNumbers[i]).c_str()},
+              Headings[i], 4);
+  ElementDialog::Describe(form);
+}
+
+void TableElementDialog::Apply() {
+  ElementDialog::Apply();
+  e_.TextColour = TextColour;
+  e_.Background = Background;
+  for (size_t i = 0; i < Headings.size() && i < e_.Headings.size(); ++i) e_.Headings[i].Set(Utf8ToCp1252(Headings[i]).substr(0, 4));
+}
+
+StopwatchDialog::StopwatchDialog(TStopUhr& e)
+    : ElementDialog(e), TextColour(e.TextColour), Background(e.Background), e_(e) {}
+
+void StopwatchDialog::Describe(DialogForm& form) {
+  form.Caption = {"Stoppuhr", "Stop watch"};
+  form.Swatch(kColoursGroup, {"Zeichenfarbe:", "Time:"}, TextColour);
+  form.Swatch(kColoursGroup, {"Hintergrund:", "Background:"}, Background);
+  form.Preview({"Vorschau", "Preview"}, {e_.Width, e_.Height}, [this](Canvas& c, int32_t) {
+    TStopUhr look;
+    look.SetSize(e_.Width, e_.Height);
+    look.TextColour = TextColour;
+    look.Background = Background;
+    look.Paint(c);
+    return Point{look.Width, look.Height};
+  });
+  ElementDialog::Describe(form);
+}
+
+void StopwatchDialog::Apply() {
+  ElementDialog::Apply();
+  e_.TextColour = TextColour;
+  e_.Background = Background;
+}
+
+AlarmClockDialog::AlarmClockDialog(TSchaltUhr& e)
+    : ElementDialog(e), TextColour(e.TextColour), AlarmColour(e.AlarmColour), Background(e.Background),
+      Hour(e.AlarmSeconds() / 3600), Minute(e.AlarmSeconds() / 60 % 60), Second(e.AlarmSeconds() % 60),
+      Weekday(std::clamp(e.Weekday, 0, 7)), e_(e) {}
+
+void AlarmClockDialog::Describe(DialogForm& form) {
+  form.Caption = {"Wecker", "Timer"};
+  form.Swatch(kColoursGroup, {"Zeichenfarbe:", "System time:"}, TextColour);
+  form.Swatch(kColoursGroup, {"Alarmfarbe:", "Alarm time:"}, AlarmColour);
+  form.Swatch(kColoursGroup, {"Hintergrund:", "Background:"}, Background);
+  const Text2 alarm{"Alarmzeit", "Alarm time"};
+  form.Spin(alarm, {"H   :   M   :   S", "H   :   M   :   S"}, Hour, 0, 23);
+  form.Spin(alarm, {}, Minute, 0, 59);
+  form.Spin(alarm, {}, Second, 0, 59);
+  form.Radio(alarm, Weekday,
+             {{"täglich", "&daily"}, {"So", "Su"}, {"Mo", "Mo"}, {"Di", "Tu"}, {"Mi", "We"}, {"Do", "Th"},
+              {"Fr", "Fr"}, {"Sa", "Sa"}});
+  ElementDialog::Describe(form);
+}
+
+void AlarmClockDialog::Apply() {
+  ElementDialog::Apply();
+  e_.TextColour = TextColour;
+  e_.AlarmColour = AlarmColour;
+  e_.Background = Background;
+  e_.AlarmTime = (std::clamp(Hour, 0, 23) * 3600 + std::clamp(Minute, 0, 59) * 60 + std::clamp(Second, 0, 59)) / 86400.0;
+  e_.Weekday = std::clamp(Weekday, 0, 7);
+}
+
+namespace {
+// The weekday buttons run Monday .. Saturday, Sunday.
+int16_t WeekdayOfButton(int32_t button) { return static_cast<int16_t>(button == 6 ? 1 : std::clamp(button, 0, 5) + 2); }
+int32_t ButtonOfWeekday(int32_t weekday) { return weekday == 1 ? 6 : std::clamp(weekday - 2, 0, 5); }
+}  // namespace
+
+TimeSwitchDialog::TimeSwitchDialog(TWochenSchaltuhr& e)
+    : ElementDialog(e), TextColour(e.TextColour), Background(e.Background), e_(e) {
+  for (const TSchaltZeit& t : e.Entries) {
+    TSchaltZeit copy;  // the stored fields only
+    copy.Hour = t.Hour;
+    copy.Minute = t.Minute;
+    copy.Second = t.Second;
+    copy.Weekday = t.Weekday;
+    copy.Action = t.Action;
+    Entries.push_back(copy);
+  }
+}
+
+std::string TimeSwitchDialog::Line(const TSchaltZeit& t) const {
+  static const char* const kDe[8] = {"", "So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};
+  static const char* const kEn[8] = {"", "Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"};
+  LocalTime lt;
+  lt.Hour = t.Hour;
+  lt.Minute = t.Minute;
+  lt.Second = t.Second;
+  std::string line = FormatLocalTime(lt, Formats().LongTime) + " " +
+                     (t.Action ? Tr("einschalten", "ON") : Tr("ausschalten", "OFF"));
+  if (e_.PerWeekday() && t.Weekday >= 0 && t.Weekday <= 7)
+    line = std::string(LanguageIndex == 0 ? kDe[t.Weekday] : kEn[t.Weekday]) + ". " + line;
+  return line;
+}
+
+TSchaltZeit TimeSwitchDialog::FromEditors() const {
+  TSchaltZeit t;
+  t.Hour = static_cast<int16_t>(std::clamp(Hour, 0, 23));
+  t.Minute = static_cast<int16_t>(std::clamp(Minute, 0, 59));
+  t.Second = static_cast<int16_t>(std::clamp(Second, 0, 59));
+  t.Weekday = e_.PerWeekday() ? WeekdayOfButton(WeekdayButton) : 0;
+  t.Action = ActionOn ? 1 : 0;
+  return t;
+}
+
+namespace {
+void SortLike(const TWochenSchaltuhr& order, std::vector<TSchaltZeit>& list) {
+  std::stable_sort(list.begin(), list.end(),
+                   [&order](const TSchaltZeit& a, const TSchaltZeit& b) { return order.Precedes(a, b); });
+}
+}  // namespace
+
+int32_t TimeSwitchDialog::SelectedIndex() const {
+  for (size_t i = 0; i < Entries.size(); ++i)
+    if (Entries[i].SelectedInDialog) return static_cast<int32_t>(i);
+  return -1;
+}
+
+void TimeSwitchDialog::AddEntry() {
+  for (TSchaltZeit& t : Entries) t.SelectedInDialog = false;
+  TSchaltZeit t = FromEditors();
+  t.SelectedInDialog = true;
+  Entries.push_back(t);
+  SortLike(e_, Entries);
+}
+
+void TimeSwitchDialog::Select(int32_t index) {
+  for (size_t i = 0; i < Entries.size(); ++i) Entries[i].SelectedInDialog = static_cast<int32_t>(i) == index;
+  if (index < 0 || index >= static_cast<int32_t>(Entries.size())) return;
+  const TSchaltZeit& t = Entries[index];
+  Hour = t.Hour;
+  Minute = t.Minute;
+  Second = t.Second;
+  WeekdayButton = ButtonOfWeekday(t.Weekday);
+  ActionOn = t.Action ? 1 : 0;
+}
+
+void TimeSwitchDialog::EditorsChanged() {
+  const int32_t i = SelectedIndex();
+  if (i < 0) return;
+  TSchaltZeit t = FromEditors();
+  t.SelectedInDialog = true;
+  Entries[i] = t;
+  SortLike(e_, Entries);
+}
+
+void TimeSwitchDialog::DeleteSelected() {
+  const int32_t i = SelectedIndex();
+  if (i >= 0) Entries.erase(Entries.begin() + i);
+}
+
+void TimeSwitchDialog::DeleteAll() { Entries.clear(); }
+
+void TimeSwitchDialog::Describe(DialogForm& form) {
+  const bool week = e_.PerWeekday();
+  form.Caption = week ? Text2{"Wochenschaltuhr", "Week timer"} : Text2{"Tagesschaltuhr", "Day timer"};
+  form.Swatch(kColoursGroup, {"Zeichenfarbe:", "System time:"}, TextColour);
+  form.Swatch(kColoursGroup, {"Hintergrund:", "Background:"}, Background);
+  const Text2 times{"Schaltzeiten", "Alarm time"};
+  form.Spin(times, {"H   :   M   :   S", "H   :   M   :   S"}, Hour, 0, 23);
+  form.Spin(times, {}, Minute, 0, 59);
+  form.Spin(times, {}, Second, 0, 59);
+  if (week)
+    form.Radio(times, WeekdayButton, {{"Mo", "Mo"}, {"Di", "Tu"}, {"Mi", "We"}, {"Do", "Th"}, {"Fr", "Fr"},
+                                      {"Sa", "Sa"}, {"So", "Su"}});
+  form.Radio(times, ActionOn, {{"A&US", "O&FF"}, {"E&IN", "O&N"}});
+  form.Button(times, {"&Neu >>>", "&Add >>>"}, [this] { AddEntry(); });
+  form.Button(times, {"&Löschen", "&Delete"}, [this] { DeleteSelected(); });
+  form.Button(times, {"&Alle löschen", "&Delete all"}, [this] { DeleteAll(); });
+  ElementDialog::Describe(form);
+}
+
+void TimeSwitchDialog::Apply() {
+  ElementDialog::Apply();
+  e_.TextColour = TextColour;
+  e_.Background = Background;
+  e_.Entries = Entries;
+  for (TSchaltZeit& t : e_.Entries) t.SelectedInDialog = false;
+  e_.SortEntries();
+  const LocalTime now = Clock().Now();
+  e_.Reevaluate(now.Hour * 3600 + now.Minute * 60 + now.Second, now.DayOfWeek);
+}
+
 // ---- opening -----------------------------------------------------------------------------------
 
 bool RunElementDialog(TSchalter& e) { return Run<SchalterDialog>(e); }
@@ -854,5 +1090,10 @@ bool RunElementDialog(TASCII_Display& e) {
                               Text2{"ASCII-Display", "ASCII display"});
 }
 bool RunElementDialog(TMeter& e) { return Run<MeterDialog>(e); }
+bool RunElementDialog(fp::TCounter& e) { return Run<CounterDialog>(e); }
+bool RunElementDialog(TTabelle& e) { return Run<TableElementDialog>(e); }
+bool RunElementDialog(TStopUhr& e) { return Run<StopwatchDialog>(e); }
+bool RunElementDialog(TSchaltUhr& e) { return Run<AlarmClockDialog>(e); }
+bool RunElementDialog(TWochenSchaltuhr& e) { return Run<TimeSwitchDialog>(e); }
 
 }  // namespace telvarin

@@ -8,6 +8,7 @@
 
 #include "core/dialog_seam.h"
 #include "frontpanel/elements_display.h"
+#include "frontpanel/elements_misc.h"
 #include "frontpanel/elements_operating.h"
 
 namespace telvarin {
@@ -259,6 +260,91 @@ class SevenSegmentDialog : public ElementDialog {
   T7Segment& e_;
 };
 
+class CounterDialog : public ElementDialog {
+ public:
+  explicit CounterDialog(fp::TCounter& e);
+  std::string_view DialogClass() const override { return "TCounterDlg"; }
+  void Describe(DialogForm& form) override;
+  // A preset that is no whole number is refused and the preset kept;
+  // false then.
+  bool TakePreset();
+  void Apply() override;
+  int32_t Digits;
+  std::string Preset;
+  bool PresetRefused = false;
+
+ private:
+  fp::TCounter& e_;
+};
+
+class TableElementDialog : public ElementDialog {
+ public:
+  explicit TableElementDialog(TTabelle& e);
+  std::string_view DialogClass() const override { return "TTabelleElementDlg"; }
+  void Describe(DialogForm& form) override;
+  void Apply() override;
+  Colour TextColour, Background;
+  std::vector<std::string> Headings;  // at most 4 characters each
+
+ private:
+  TTabelle& e_;
+};
+
+class StopwatchDialog : public ElementDialog {
+ public:
+  explicit StopwatchDialog(TStopUhr& e);
+  std::string_view DialogClass() const override { return "TStopUhrDlg"; }
+  void Describe(DialogForm& form) override;
+  void Apply() override;
+  Colour TextColour, Background;
+
+ private:
+  TStopUhr& e_;
+};
+
+class AlarmClockDialog : public ElementDialog {
+ public:
+  explicit AlarmClockDialog(TSchaltUhr& e);
+  std::string_view DialogClass() const override { return "TSchaltUhrDlg"; }
+  void Describe(DialogForm& form) override;
+  void Apply() override;
+  Colour TextColour, AlarmColour, Background;
+  int32_t Hour, Minute, Second, Weekday;
+
+ private:
+  TSchaltUhr& e_;
+};
+
+// The time switches' dialog edits a copy of the list; OK replaces the
+// element's list and re-evaluates it for now.
+class TimeSwitchDialog : public ElementDialog {
+ public:
+  explicit TimeSwitchDialog(TWochenSchaltuhr& e);
+  std::string_view DialogClass() const override { return "TSchaltuhrDlg"; }
+  void Describe(DialogForm& form) override;
+  void Apply() override;
+  // The list's lines as shown.
+  std::string Line(const TSchaltZeit& t) const;
+  // "Neu >>>": an entry from the editors, the only one selected, sorted in.
+  void AddEntry();
+  // Selecting a line loads the editors from it (changing nothing).
+  void Select(int32_t index);
+  // An editor changed while a line is selected: that entry changes.
+  void EditorsChanged();
+  void DeleteSelected();
+  void DeleteAll();
+  int32_t SelectedIndex() const;
+  Colour TextColour, Background;
+  int32_t Hour = 0, Minute = 0, Second = 0;
+  int32_t WeekdayButton = 0;  // 0 Monday .. 5 Saturday, 6 Sunday
+  int32_t ActionOn = 1;       // 1 on (preset), 0 off
+  std::vector<TSchaltZeit> Entries;
+
+ private:
+  TSchaltZeit FromEditors() const;
+  TWochenSchaltuhr& e_;
+};
+
 // Opens the kind's dialog through the dialog host; true on OK.
 bool RunElementDialog(TSchalter& e);
 bool RunElementDialog(TPoti& e);
@@ -276,5 +362,10 @@ bool RunElementDialog(THexDisplay& e);
 bool RunElementDialog(T7Segment& e);
 bool RunElementDialog(TASCII_Display& e);
 bool RunElementDialog(TMeter& e);
+bool RunElementDialog(fp::TCounter& e);
+bool RunElementDialog(TTabelle& e);
+bool RunElementDialog(TStopUhr& e);
+bool RunElementDialog(TSchaltUhr& e);
+bool RunElementDialog(TWochenSchaltuhr& e);
 
 }  // namespace telvarin

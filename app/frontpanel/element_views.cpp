@@ -106,6 +106,7 @@ void RegisterStandardElementViews() {
     RegisterElementView(name, view);
   RegisterRecorderViews();
   RegisterScopeViews();
+  RegisterClockViews();
 }
 
 }  // namespace telvarin

@@ -7,5 +7,7 @@ namespace telvarin {
 
 void RegisterRecorderViews();
 void RegisterScopeViews();
+// The stopwatch's and the table's context menus.
+void RegisterClockViews();
 
 }  // namespace telvarin

@@ -517,6 +517,8 @@ TEST(PanelLinked, DisplaysWithOpenInputs) {
   CircuitFixture f;
   auto* hex = f.Add("THexDisplay" == std::string() ? "" : "TBTHexDisplay");
   auto* proj = f.Add("TBTProjektor");
+  // Enough slides for the open input's level: the index is held to their number.
+  static_cast<TProjektor&>(*proj->FrontElement).Pictures.assign(6, "missing.bmp");
   auto* co = f.Add("TBTCounter");
   auto* src = f.Source(1);
   f.Wire(src, 0, co, 1);  // DN driven, UP and /RST open (high)
