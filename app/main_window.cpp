@@ -31,6 +31,7 @@
 #include "app/help_viewer.h"
 #include "app/model/compiler.h"
 #include "app/palette_view.h"
+#include "app/picture_reader.h"
 #include "app/print_dialog.h"
 #include "app/qt_canvas.h"
 #include "app/sheet_view.h"
@@ -168,6 +169,7 @@ MainWindow::MainWindow(SettingsLocation where, bool runtimeMode)
   status_->setMinimumWidth(160);
 
   InstallDialogHost(this);
+  InstallPictureSizeReader();
   SetDialogHelpHandler([this](int topic) { Help()->ShowTopic(topic); });
   BuildActions();
   BuildMenus();

@@ -11,6 +11,7 @@
 #include "core/folders.h"
 #include "core/clock_service.h"
 #include "core/language.h"
+#include "core/picture_file.h"
 #include "core/system_formats.h"
 #include "frontpanel/element_dialogs.h"
 #include "frontpanel/number_format.h"
@@ -588,23 +589,16 @@ void TProjektor::LoadPicture() {
   if (PictureIndex <= 0 || PictureIndex > static_cast<int32_t>(Pictures.size())) return;
   // A path from another machine is looked for in the program and the
   // projects folder (the projects folder's file wins); the stored path stays
-  // as it was, so that the project is saved back unchanged.
-  const std::string path = ResolveInProgramFolders(Pictures[PictureIndex - 1]);
-  std::error_code ec;
-  // Only a regular file of a picture's size: a folder, a device or a huge
-  // file leaves the projector dark instead of blocking or filling memory.
-  if (!std::filesystem::is_regular_file(path, ec)) return;
-  const uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec || size == 0 || size > kMaxPictureBytes) return;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return;
-  auto bytes = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(size));
-  in.read(reinterpret_cast<char*>(bytes->data()), static_cast<std::streamsize>(size));
-  if (in.gcount() != static_cast<std::streamsize>(size)) return;
-  uint64_t h = 1469598103934665603ull;
-  for (uint8_t b : *bytes) h = (h ^ b) * 1099511628211ull;
-  Shown.Key = h;
-  Shown.Data = std::move(bytes);
+  // as it was, so that the project is saved back unchanged. A folder, a
+  // device or a huge file leaves the projector dark.
+  LoadedPicture loaded = LoadPictureFile(ResolveInProgramFolders(Pictures[PictureIndex - 1]));
+  if (!loaded.Pic.Data) return;
+  Shown = std::move(loaded.Pic);
+  // The picture keeps its proportions at the element's height.
+  if (loaded.Size.Height > 0) {
+    const auto w = static_cast<int32_t>(std::lround(double(loaded.Size.Width) / loaded.Size.Height * Height));
+    if (w != Width) SetSize(w, Height);
+  }
 }
 
 void TProjektor::Paint(Canvas& c) {

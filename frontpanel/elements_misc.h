@@ -233,10 +233,10 @@ class TProjektor : public TFP_Element {
   // Limited to the number of pictures; 0 or less hides the picture.
   void SetPictureIndex(int32_t i);
   // Reads picture PictureIndex (from 1) from its path, looked for in the
-  // program and projects folders first. Anything but a readable regular
-  // file of at most kMaxPictureBytes leaves it hidden.
+  // program and projects folders first; anything but a readable picture
+  // file leaves it hidden. A picture of known size sets the width to keep
+  // its proportions.
   void LoadPicture();
-  static constexpr uintmax_t kMaxPictureBytes = 32u << 20;
   void Paint(Canvas& canvas) override;
   std::vector<std::string> Pictures;
   int32_t PictureIndex = 0;

@@ -16,6 +16,7 @@
 
 #include "app/frontpanel/fp_window.h"
 #include "app/numeric_locale.h"
+#include "app/picture_reader.h"
 #include "core/clock_service.h"
 #include "core/encoding.h"
 #include "core/runner.h"
@@ -97,6 +98,7 @@ int RunningProject(QApplication& app, const QString& out, const std::string& pat
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  InstallPictureSizeReader();
   KeepCNumberNotation();
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("front_panel.png");
   if (argc > 2) return RunningProject(app, out, argv[2], argc > 3 ? std::atol(argv[3]) : 0);

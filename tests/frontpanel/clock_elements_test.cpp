@@ -10,6 +10,7 @@
 #include "core/clock_service.h"
 #include "core/folders.h"
 #include "core/language.h"
+#include "core/picture_file.h"
 #include "core/recording_canvas.h"
 #include "core/stream.h"
 #include "core/system_formats.h"
@@ -530,7 +531,7 @@ TEST(Projector, IndexHeldToTheMagazineAndUnreadablePicturesHidden) {
   {
     std::ofstream(huge, std::ios::binary).put('x');
   }
-  std::filesystem::resize_file(huge, TProjektor::kMaxPictureBytes + 1);  // sparse: nothing written
+  std::filesystem::resize_file(huge, kMaxPictureFileBytes + 1);  // sparse: nothing written
   std::filesystem::create_directories(dir.File("folder.bmp"));
 
   TProjektor p;
