@@ -161,11 +161,8 @@ bool EndsWith(const std::string& path, const char* extension) {
   return ext == extension;
 }
 
-// The recorders write their data file for a .grf name; a table writes its
-// export file (a .txt as a rule) for any name but a .csv.
 bool WantsDataFile(const TBTFront& instrument, const std::string& path) {
-  if (std::string_view(instrument.ClassName()) == "TBTTabelle") return !EndsWith(path, ".csv");
-  return EndsWith(path, ".grf");
+  return instrument.DataFileByDefault() ? !EndsWith(path, ".csv") : EndsWith(path, ".grf");
 }
 
 std::vector<RecordingTarget> ParseRecordings(TPlatine& root, const std::vector<std::string>& items) {

@@ -122,9 +122,12 @@ std::vector<Probe> ResolveProbes(TPlatine& root, const std::string& ref) {
   }
   int32_t output = -1;
   TIOBauteil* c = ResolveComponent(root, ref, &output);
-  // A display component without outputs is probed for what its element shows.
-  if (output < 0 && c->OutputCount == 0)
-    if (auto* front = dynamic_cast<TBTFront*>(c); front && front->FrontElement) return {Probe{ref, c, 0, front}};
+  // A display component without outputs (and one that shows more than its
+  // output) is probed for what its element shows.
+  if (output < 0)
+    if (auto* front = dynamic_cast<TBTFront*>(c);
+        front && front->FrontElement && (c->OutputCount == 0 || front->ProbesElement()))
+      return {Probe{ref, c, 0, front}};
   if (output < 0) output = 0;
   if (output >= c->OutputCount) Unknown(root, ref, "no output ");
   return {Probe{ref, c, output}};

@@ -30,6 +30,10 @@ class TBTFront : public TGrundBT {
   virtual std::string OperateElement(double value) { return "not an operating element"; }
   // What the element shows, for probing; empty when it shows nothing.
   virtual std::string ShownValue() const { return {}; }
+  // A probe of the component itself prints what its element shows rather
+  // than its output: always for components without outputs, and for those
+  // whose element counts finer than the output (the stopwatch's tenths).
+  virtual bool ProbesElement() const { return false; }
   // What the instrument holds, for telvarin-cli --save-recording: a table
   // (header row first, then one row per sample, numbers as text) and, for
   // the recorders, their data file's text. IsInstrument false: nothing to
@@ -38,6 +42,10 @@ class TBTFront : public TGrundBT {
   virtual std::vector<std::vector<std::string>> RecordingTable() const { return {}; }
   // The data file's text (".GRF") or empty when the instrument has none.
   virtual std::string RecordingDataFile() const { return {}; }
+  // The recorders write their data file for a ".grf" name only; an
+  // instrument whose data file is its usual export (the table) writes it
+  // for any name but ".csv".
+  virtual bool DataFileByDefault() const { return false; }
 
  protected:
   // Element class, designator prefix, display name and help topic.

@@ -794,6 +794,7 @@ class TBTTabelle : public TBTFront {
   std::string RecordingDataFile() const override {
     return FrontElement ? El<TTabelle>()->ExportText() : std::string();
   }
+  bool DataFileByDefault() const override { return true; }
 
  private:
   FallingEdge add_;
@@ -847,6 +848,7 @@ class TBTStopUhr : public TBTFront {
   std::string ShownValue() const override {
     return FrontElement ? std::to_string(El<TStopUhr>()->Tenths) : std::string();
   }
+  bool ProbesElement() const override { return true; }
 
  private:
   void Stop() {

@@ -782,7 +782,8 @@ TMeter::TMeter() {
 
 double TMeter::AngleOf(double v) const {
   const double L = MLinks, R = MRechts;
-  if (std::fabs(L - R) < 1e-6 || std::isnan(v)) return shown_;
+  // Equal or unusable ends leave the needle where it is.
+  if (!std::isfinite(L) || !std::isfinite(R) || std::fabs(L - R) < 1e-6 || std::isnan(v)) return shown_;
   if (L < R) {
     v = std::clamp(v, L, R);
     switch (MCharacteristic) {
@@ -830,8 +831,8 @@ void TMeter::SetFarbStil(uint8_t style) {
 }
 
 double TMeter::AspectRatio() const {
-  if (DialStyle == 0) return 243.0 / 133.0;
-  return DialStyle >= 4 ? 1 : 0;
+  if (Dial() == 0) return 243.0 / 133.0;
+  return Dial() >= 4 ? 1 : 0;
 }
 
 void TMeter::SetSize(int32_t width, int32_t height) {
@@ -867,7 +868,7 @@ bool TMeter::Tick(int ms) {
 std::pair<Point, Point> TMeter::Needle() const {
   const double W = Width, H = Height, th = shown_;
   const double off = (th - kPi) / (kPi / 2);  // -0.5 right end .. 0.5 left end
-  switch (DialStyle) {
+  switch (Dial()) {
     case 1: {
       const int32_t x = static_cast<int32_t>(std::lround(W / 2 - off * 0.8 * W));
       return {{x, Height - 1}, {x, Height / 3}};
@@ -875,17 +876,17 @@ std::pair<Point, Point> TMeter::Needle() const {
     case 2:
     case 3: {
       const int32_t y = static_cast<int32_t>(std::lround(H / 2 + off * 0.8 * H));
-      return DialStyle == 2 ? std::pair<Point, Point>{{0, y}, {Width * 2 / 3, y}}
+      return Dial() == 2 ? std::pair<Point, Point>{{0, y}, {Width * 2 / 3, y}}
                             : std::pair<Point, Point>{{Width - 1, y}, {Width / 3, y}};
     }
     case 4:
     case 5:
     case 6:
     case 7: {
-      const double px = DialStyle == 4 || DialStyle == 6 ? W / 10 : W - W / 10;
-      const double py = DialStyle <= 5 ? H - H * 1.25 / 10 : H * 1.25 / 10;
+      const double px = Dial() == 4 || Dial() == 6 ? W / 10 : W - W / 10;
+      const double py = Dial() <= 5 ? H - H * 1.25 / 10 : H * 1.25 / 10;
       double phi;
-      switch (DialStyle) {
+      switch (Dial()) {
         case 4: phi = th - kPi / 4; break;
         case 5: phi = th + kPi / 4; break;
         case 6: phi = 1.25 * kPi - th; break;
@@ -910,13 +911,13 @@ void TMeter::Paint(Canvas& c) {
   const int32_t n = std::clamp<int32_t>(MSkalenteile, 1, 100);
   auto tickAngle = [&](int32_t i) {
     int32_t law = ScaleDivision;
-    if (DialStyle >= 2 && DialStyle <= 5 && law > 0) law = 3 - law;  // these styles trade the two laws
+    if (Dial() >= 2 && Dial() <= 5 && law > 0) law = 3 - law;  // these styles trade the two laws
     if (law == 1) return 1.25 * kPi - std::log10(9.0 * i / n + 1) * kPi / 2;
     if (law == 2) return std::log10(9.0 * i / n + 1) * kPi / 2 + 0.75 * kPi;
     return 1.25 * kPi - i * (kPi / 2) / n;
   };
   c.SetTextColour(TextColour);
-  if (DialStyle == 0) {
+  if (Dial() == 0) {
     const double cx = W / 2, cy = 1.5 * H, rad = Height + Height / 8;
     c.SetPen(TextColour, 1);
     for (int k = 0; k < 100; ++k)
@@ -938,16 +939,16 @@ void TMeter::Paint(Canvas& c) {
     c.Text({Width - Width / 13 - c.TextWidth(right), static_cast<int32_t>(H * 12 / 14)}, right);
     c.SetFont("Arial", std::max(6, Height / 9), kFontBold);
     c.Text({static_cast<int32_t>(W / 2) - c.TextWidth(caption) / 2, Height / 9}, caption);
-  } else if (DialStyle <= 3) {
+  } else if (Dial() <= 3) {
     c.SetPen(TextColour, 1);
-    const bool horizontal = DialStyle == 1;
+    const bool horizontal = Dial() == 1;
     const double len = 0.8 * (horizontal ? W : H);
     // The scale line along the ticks' base, and the mirror beside it on the
     // needle's side.
     const int32_t from = static_cast<int32_t>(std::lround((horizontal ? W : H) / 2 - len / 2));
     const int32_t to = static_cast<int32_t>(std::lround((horizontal ? W : H) / 2 + len / 2));
-    const int32_t base = horizontal ? Height / 4 : DialStyle == 2 ? Width * 2 / 3 : Width / 3;
-    const int32_t mirror = horizontal ? base + Height / 25 : DialStyle == 2 ? base - Height / 25 : base + Height / 25;
+    const int32_t base = horizontal ? Height / 4 : Dial() == 2 ? Width * 2 / 3 : Width / 3;
+    const int32_t mirror = horizontal ? base + Height / 25 : Dial() == 2 ? base - Height / 25 : base + Height / 25;
     if (horizontal)
       c.Line({from, base}, {to, base});
     else
@@ -966,8 +967,8 @@ void TMeter::Paint(Canvas& c) {
         c.Line({x, Height / 4}, {x, Height / 4 + tl});
       } else {
         const int32_t y = static_cast<int32_t>(std::lround(H / 2 + off * len));
-        const int32_t x = DialStyle == 2 ? Width * 2 / 3 : Width / 3;
-        c.Line({x, y}, {DialStyle == 2 ? x + tl : x - tl, y});
+        const int32_t x = Dial() == 2 ? Width * 2 / 3 : Width / 3;
+        c.Line({x, y}, {Dial() == 2 ? x + tl : x - tl, y});
       }
     }
     c.SetFont("Arial", std::max(6, Height / 10), kFontBold);
@@ -981,11 +982,11 @@ void TMeter::Paint(Canvas& c) {
       c.Text({2, static_cast<int32_t>(H / 2 - 0.4 * H)}, right + " " + unit);
     }
   } else {
-    const double px = DialStyle == 4 || DialStyle == 6 ? W / 10 : W - W / 10;
-    const double py = DialStyle <= 5 ? H - H * 1.25 / 10 : H * 1.25 / 10;
+    const double px = Dial() == 4 || Dial() == 6 ? W / 10 : W - W / 10;
+    const double py = Dial() <= 5 ? H - H * 1.25 / 10 : H * 1.25 / 10;
     const double rad = 0.8 * H;
     auto phiOf = [this](double a) {
-      return DialStyle == 4 ? a - kPi / 4 : DialStyle == 5 ? a + kPi / 4 : DialStyle == 6 ? 1.25 * kPi - a
+      return Dial() == 4 ? a - kPi / 4 : Dial() == 5 ? a + kPi / 4 : Dial() == 6 ? 1.25 * kPi - a
                                                                                          : 2.75 * kPi - a;
     };
     // The scale arc, the mirror inside it and the ticks pointing inwards,
@@ -1029,15 +1030,8 @@ void TMeter::Paint(Canvas& c) {
 void TMeter::EditProperties() { RunElementDialog(*this); }
 
 void TMeter::AfterLoad(int) {
-  // Counts from a file are limited to what the dialog allows.
-  MSkalenteile = std::clamp<int16_t>(MSkalenteile, 1, 100);
-  MGrossStart = std::clamp<int16_t>(MGrossStart, 0, 100);
-  MGrossSchritt = std::clamp<int16_t>(MGrossSchritt, 0, 100);
-  MTraegheit = std::clamp<int16_t>(MTraegheit, 0, 100);
-  DialStyle = std::clamp(DialStyle, 0, 7);
-  MCharacteristic = std::clamp(MCharacteristic, 0, 2);
-  ScaleDivision = std::clamp(ScaleDivision, 0, 2);
-  if (std::fabs(MLinks - MRechts) < 1e-16) MRechts = MLinks + 1;
+  // Values beyond what the dialog offers stay as stored (a resave must give
+  // the same bytes); drawing and the needle cope with them.
   SetSize(Width, Height);
   target_ = shown_ = AngleOf(MWert);
 }

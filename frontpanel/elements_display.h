@@ -333,6 +333,8 @@ class TMeter : public TFP_Element {
   Colour TextColour = colours::kBlack, NeedleColour = colours::kRed, MirrorColour = kButtonFace,
          BackColour = colours::kWhite;
   int32_t DialStyle = 0, MCharacteristic = 0, ScaleDivision = 0;
+  // The style drawn: a stored style this program does not know draws as 0.
+  int32_t Dial() const { return DialStyle >= 0 && DialStyle <= 7 ? DialStyle : 0; }
 
  protected:
   void StoredFields(FieldIO& io) override;

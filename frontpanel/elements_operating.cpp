@@ -1024,8 +1024,9 @@ void TAuswahlliste::StoredFields(FieldIO& io) {
   io.Raw(BKFarbe);
   io.Integer(DefaultIndex);
   if (io.Reading()) {
-    DefaultIndex = std::clamp(DefaultIndex, 0, std::max(0, count - 1));
-    Selected = DefaultIndex;
+    // An index beyond the entries stays as stored; the list shows the
+    // nearest entry.
+    Selected = std::clamp(DefaultIndex, 0, std::max(0, count - 1));
   }
 }
 

@@ -3,6 +3,7 @@
 // keys and the initial values; their views come with the element issues.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -312,7 +313,9 @@ class TAuswahlliste : public TFP_Element {
   const char* ClassName() const override { return "TAuswahlliste"; }
   bool IsOperating() const override { return true; }
   bool GetBisteVSkalierbar() const override { return false; }
-  void RestoreInitialState() override { Select(DefaultIndex); }
+  void RestoreInitialState() override {
+    Select(std::clamp(DefaultIndex, 0, std::max(0, static_cast<int32_t>(Entries.size()) - 1)));
+  }
   void SaveSettings(SettingsIni& ini, const std::string& prefix) const override;
   bool LoadSettings(const SettingsIni& ini, const std::string& prefix, bool checkOnly) override;
 

@@ -156,7 +156,10 @@ void LoadProject(const std::string& path, Project& project) {
   }
 }
 
-void SaveProject(const std::string& path, const Project& project) {
+void SaveProject(const std::string& path, Project& project) {
+  // The stacking numbers follow the page's order as it stands, so that the
+  // panel loads back with the same element on top.
+  project.Panel.MainPage.RenumberZOrder();
   WriteFileAtomically(path, SaveProjectBytes(project));
 }
 

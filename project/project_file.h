@@ -80,9 +80,9 @@ struct Project {
 void LoadProject(const std::string& path, Project& project);
 void LoadProjectBytes(const std::vector<uint8_t>& bytes, Project& project);
 
-// Writes the project in the newest format. The file is replaced only once
-// it is complete.
-void SaveProject(const std::string& path, const Project& project);
+// Writes the project in the newest format, the panel's stacking numbers
+// renumbered first. The file is replaced only once it is complete.
+void SaveProject(const std::string& path, Project& project);
 std::vector<uint8_t> SaveProjectBytes(const Project& project);
 
 // The compiled runtime's project "comp.mod": 59 integers (each 0..29999)

@@ -63,7 +63,11 @@ const RegisterExample regMacro{"macro_ring.prj", MacroRing};
 }  // namespace
 
 RegisterExample::RegisterExample(std::string file, std::function<void(TPlatine&)> build) {
-  Registered().push_back({std::move(file), std::move(build)});
+  Registered().push_back({std::move(file), std::move(build), {}});
+}
+
+RegisterExample::RegisterExample(std::string file, std::function<void(Project&)> build) {
+  Registered().push_back({std::move(file), {}, std::move(build)});
 }
 
 std::vector<Example> Examples() {

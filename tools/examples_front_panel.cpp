@@ -1,7 +1,12 @@
 // The front panel demo: switches, a potentiometer, LEDs, a bar, numeric and
-// 7-segment displays, a meter and a small counter circuit.
+// 7-segment displays, a meter and a small counter circuit on the first page;
+// on the second a counter, a stopwatch, a table and the clocks, with a
+// label, frames and a scale.
+#include "components/clocks.h"
 #include "frontpanel/elements_display.h"
+#include "frontpanel/elements_misc.h"
 #include "frontpanel/elements_operating.h"
+#include "project/project_file.h"
 #include "tools/circuit_gen.h"
 #include "tools/examples.h"
 
@@ -69,7 +74,85 @@ void FrontPanelDemo(TPlatine& sheet) {
   route(other, 0, {{led, 0}});
 }
 
-const RegisterExample regFrontPanel{"front_panel.prj", FrontPanelDemo};
+TFP_Element* AddDecoration(TFrontplatte& panel, const char* cls, Rect bounds) {
+  TFP_Element* e = panel.AddElement(cls);
+  e->SetBounds(bounds.Left, bounds.Top, bounds.Right, bounds.Bottom);
+  return e;
+}
+
+// A 1 s clock counts CO1 and starts the stopwatch; every second the table
+// takes the count and the stopwatch's seconds. The week timer is on from
+// 08:00 to 17:00 on working days and lights an LED; the alarm clock rings
+// at 12:00.
+void ClocksPage(Project& project) {
+  TPlatine& sheet = project.Root;
+  TFrontplatte& panel = project.Panel;
+  panel.AddTab();  // the components' elements go onto the page shown
+  panel.RenameTab(1, "Zeit");
+
+  // Decorations first: they lie beneath the elements added later.
+  auto* title = static_cast<TBeschriftung*>(AddDecoration(panel, "TBeschriftung", {20, 8, 360, 22}));
+  title->Text.Set("Zeit und Z\xe4hlung");  // Windows-1252, as stored
+  title->FontHeight = 14;
+  title->FontStyle = kFontBold;
+  AddDecoration(panel, "TRahmen", {240, 32, 210, 102});
+  auto* work = static_cast<TBeschriftung*>(AddDecoration(panel, "TBeschriftung", {392, 48, 52, 18}));
+  work->Text.Set("Arbeit");
+  work->SetBisteTransparent(true);
+  auto* ring = static_cast<TBeschriftung*>(AddDecoration(panel, "TBeschriftung", {392, 98, 52, 18}));
+  ring->Text.Set("Mittag");
+  ring->SetBisteTransparent(true);
+  auto* scale = static_cast<TSkale*>(AddDecoration(panel, "TSkale", {20, 78, 68, 20}));
+  scale->SKTeile = 4;
+  scale->SKGrossSchritt = 1;
+
+  auto* clock = static_cast<TBTTaktgeber*>(Place(sheet, "TBTTaktgeber", 100, 2800));
+  clock->HalfPeriod = 10;  // 2 x 10 ticks of 50 ms
+  TIOBauteil* counter = PlaceShown(sheet, "TBTCounter", {700, 2800}, {20, 40, 68, 34});
+  TIOBauteil* watch = PlaceShown(sheet, "TBTStopUhr", {700, 3300}, {110, 44, 110, 26});
+  TIOBauteil* table = Place(sheet, "TBTTabelle", 1400, 2800);
+  table->SetInputCount(4);
+  auto& grid = static_cast<TTabelle&>(*table->FrontElement);
+  grid.SetKanal(2);
+  grid.Headings[0].Set("Zahl");
+  grid.Headings[1].Set("s");
+  grid.SetBounds(20, 110, 0, 200);
+  grid.SetKanal(2);  // the width follows the channels
+  TIOBauteil* week = PlaceShown(sheet, "TBTWochenSchaltuhr", {100, 3700}, {250, 40, 110, 34});
+  auto& weekly = static_cast<TWochenSchaltuhr&>(*week->FrontElement);
+  for (int16_t day = 2; day <= 6; ++day) {  // Monday .. Friday
+    TSchaltZeit on, off;
+    on.Weekday = off.Weekday = day;
+    on.Hour = 8;
+    on.Action = 1;
+    off.Hour = 17;
+    weekly.Entries.push_back(on);
+    weekly.Entries.push_back(off);
+  }
+  weekly.SortEntries();
+  TIOBauteil* workLed = PlaceShown(sheet, "TBTLed", {700, 3700}, {370, 50, 15, 15});
+  TIOBauteil* alarm = PlaceShown(sheet, "TBTSchaltUhr", {100, 4100}, {250, 90, 110, 34});
+  static_cast<TSchaltUhr&>(*alarm->FrontElement).AlarmTime = 0.5;
+  TIOBauteil* alarmLed = PlaceShown(sheet, "TBTLed", {700, 4100}, {370, 100, 15, 15});
+
+  auto route = [&sheet](TIOBauteil* from, int32_t output, std::vector<Target> to) {
+    RouteNet(sheet, from, output, to, from->OutputPins[output].Tip.X + 20, 20);
+  };
+  route(clock, 0, {{counter, 0}, {watch, 0}, {table, 2}});
+  route(counter, 0, {{table, 0}});
+  route(watch, 0, {{table, 1}});
+  route(week, 0, {{workLed, 0}});
+  route(alarm, 0, {{alarmLed, 0}});
+
+  panel.SetActiveTab(0);
+}
+
+void FrontPanelProject(Project& project) {
+  FrontPanelDemo(project.Root);
+  ClocksPage(project);
+}
+
+const RegisterExample regFrontPanel{"front_panel.prj", FrontPanelProject};
 
 }  // namespace
 

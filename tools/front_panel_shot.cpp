@@ -5,8 +5,9 @@
 // PT1 turned to 65, a few steps run:
 //   front_panel_shot OUT.png PROJECT
 // With STEPS, that many steps of 1 ms on virtual time (instruments need
-// time to record), the window sized to the page's elements:
-//   front_panel_shot OUT.png PROJECT STEPS
+// time to record) from Thursday, 1 January 2026, 12:00, the window sized to
+// the page's elements; with PAGE, that page (from 0) is shown:
+//   front_panel_shot OUT.png PROJECT STEPS [PAGE]
 // Run it on an X server (tools/front_panel_shot.sh starts a virtual one).
 #include <QApplication>
 #include <QScreen>
@@ -57,7 +58,7 @@ int Shoot(QApplication& app, FrontPanelWindow& window, const QString& out) {
 }
 
 // The project's panel while running.
-int RunningProject(QApplication& app, const QString& out, const std::string& path, long steps) {
+int RunningProject(QApplication& app, const QString& out, const std::string& path, long steps, int page) {
   Project project;
   LoadProject(path, project);
   SimulationRunner runner(project.Root);
@@ -91,6 +92,7 @@ int RunningProject(QApplication& app, const QString& out, const std::string& pat
     project.Panel.WindowWidth = right + 30;
     project.Panel.WindowHeight = bottom + 80;  // the run bar above the page
   }
+  project.Panel.SetActiveTab(page);
   FrontPanelWindow window(project.Panel);
   window.SetRunMode(true);
   return Shoot(app, window, out);
@@ -101,7 +103,8 @@ int main(int argc, char** argv) {
   InstallPictureSizeReader();
   KeepCNumberNotation();
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("front_panel.png");
-  if (argc > 2) return RunningProject(app, out, argv[2], argc > 3 ? std::atol(argv[3]) : 0);
+  if (argc > 2)
+    return RunningProject(app, out, argv[2], argc > 3 ? std::atol(argv[3]) : 0, argc > 4 ? std::atoi(argv[4]) : 0);
   TFrontplatte panel;
   panel.SetTitle("Heizungsregler");
   panel.Tabs = {"Bedienung", "Service"};

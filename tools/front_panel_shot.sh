@@ -5,7 +5,9 @@
 # tools/front_panel_shot.sh docs/front_panel_running.png examples/front_panel.prj);
 # with STEPS as well, that many steps of 1 ms of virtual time are run first
 # (docs/instruments_running.png is
-# tools/front_panel_shot.sh docs/instruments_running.png examples/instruments.prj 3000).
+# tools/front_panel_shot.sh docs/instruments_running.png examples/instruments.prj 3000);
+# with PAGE as well, that page of the panel (docs/front_panel_clocks.png is
+# tools/front_panel_shot.sh docs/front_panel_clocks.png examples/front_panel.prj 20000 1).
 # Needs xvfb (xvfb-run); build the front_panel_shot target first.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -16,5 +18,6 @@ mkdir -p "$(dirname "$out")"
 project=()
 [ $# -ge 2 ] && project=("$(realpath "$2")")
 [ $# -ge 3 ] && project+=("$3")
+[ $# -ge 4 ] && project+=("$4")
 xvfb-run -a -s "-screen 0 1024x768x24" "$prog" "$out" "${project[@]}"
 echo "$out"

@@ -16,7 +16,10 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   for (const auto& example : telvarin::gen::Examples()) {
     telvarin::Project project;
-    example.Build(project.Root);
+    if (example.BuildProject)
+      example.BuildProject(project);
+    else
+      example.Build(project.Root);
     project.Root.TidyAll();  // dots and pin marks, as the editor keeps them
     try {
       telvarin::SaveProject(dir + "/" + example.File, project);

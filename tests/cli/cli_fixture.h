@@ -57,7 +57,7 @@ class Cli : public ::testing::Test {
     return r;
   }
 
-  std::string Write(const std::string& name, const Project& p) {
+  std::string Write(const std::string& name, Project& p) {
     const std::string path = (dir_ / name).string();
     SaveProject(path, p);
     return path;

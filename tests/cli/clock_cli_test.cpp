@@ -49,13 +49,13 @@ TEST_F(ClockCli, ADayTimerSwitchesOnAndOffAcrossMidnightAndAStopwatchCountsTenth
   EXPECT_EQ(before.Out.substr(0, 7), "DTi1 0\n") << before.Out;
   const Result on = run(50);  // 00:00:01.5
   ASSERT_EQ(on.Status, 0) << on.Err;
-  // Q high prints as its level. The stopwatch's output is in seconds, its
-  // tenth the first decimal; the clock's first falling edge starts it, and
-  // the counter and the table count the same edges.
-  EXPECT_EQ(on.Out, "DTi1 5\nStp1 2.4\nCO1 24\nTAB1 24\n");
+  // Q high prints as its level. The stopwatch prints its tenths (its output
+  // is in seconds); the clock's first falling edge starts it, and the
+  // counter and the table count the same edges.
+  EXPECT_EQ(on.Out, "DTi1 5\nStp1 24\nCO1 24\nTAB1 24\n");
   const Result off = run(90);  // 00:00:03.5
   ASSERT_EQ(off.Status, 0) << off.Err;
-  EXPECT_EQ(off.Out, "DTi1 0\nStp1 4.4\nCO1 44\nTAB1 44\n");
+  EXPECT_EQ(off.Out, "DTi1 0\nStp1 44\nCO1 44\nTAB1 44\n");
 }
 
 TEST_F(ClockCli, TheTableRecordsItsExportFileOrCsv) {

@@ -71,7 +71,8 @@ namespace {
 
 // The front panel demo end to end: S1 lets the clock count a decade
 // counter, whose state reaches the 7-segment digit through the decoder
-// (segments a..g as bits 0..6).
+// (segments a..g as bits 0..6). The clocks page's timed components get no
+// tick in these few steps.
 TEST(FrontPanelCli, SwitchCounterDecoderSevenSegmentDigit) {
   const std::string prj = std::string(TELVARIN_SOURCE_DIR) + "/examples/front_panel.prj";
   struct Case {
@@ -88,10 +89,10 @@ TEST(FrontPanelCli, SwitchCounterDecoderSevenSegmentDigit) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(RunCli("run " + prj + " --steps " + std::to_string(c.steps) + " --set S1=" + c.enable +
-                     " --probe 7Seg1 -q"),
+                     " --probe 7Seg1 -q --tick-every 1000"),
               c.shown)
         << c.enable << " " << c.steps;
-  EXPECT_EQ(RunCli("run " + prj + " --steps 3 --set PT1=75 --probe ND1 --probe M1 -q"), "ND1 75\nM1 75\n");
+  EXPECT_EQ(RunCli("run " + prj + " --steps 3 --set PT1=75 --probe ND1 --probe M1 -q --tick-every 1000"), "ND1 75\nM1 75\n");
 }
 
 }  // namespace

@@ -557,6 +557,56 @@ TEST(ElementStorage, ReadAndWrittenBackUnchanged) {
   }
 }
 
+// Values beyond what the dialogs offer load as stored, so that a resave
+// gives the same bytes, and the element still runs and draws with them.
+TEST(ElementStorage, OutOfRangeValuesLoadAsStoredAndStillRun) {
+  struct Case {
+    const char* What;
+    std::function<void(TMeter&)> Set;
+  };
+  const Case cases[] = {
+      {"equal ends", [](TMeter& m) { m.MRechts = m.MLinks; }},
+      {"inertia 500", [](TMeter& m) { m.MTraegheit = 500; }},
+      {"negative inertia", [](TMeter& m) { m.MTraegheit = -4; }},
+      {"no divisions", [](TMeter& m) { m.MSkalenteile = 0; }},
+      {"500 divisions", [](TMeter& m) { m.MSkalenteile = 500; }},
+      {"negative long-tick step", [](TMeter& m) { m.MGrossSchritt = -3; }},
+      {"unknown dial style", [](TMeter& m) { m.DialStyle = 9; }},
+      {"unknown characteristic", [](TMeter& m) { m.MCharacteristic = 7; }},
+      {"unknown division law", [](TMeter& m) { m.ScaleDivision = -1; }},
+      {"infinite end", [](TMeter& m) { m.MRechts = std::numeric_limits<double>::infinity(); }},
+  };
+  for (const Case& c : cases) {
+    TMeter m;
+    c.Set(m);
+    const std::vector<uint8_t> bytes = Saved(m);
+    TMeter copy;
+    TReader r(bytes);
+    copy.LoadData(r, 3);
+    EXPECT_EQ(Saved(copy), bytes) << c.What;
+    copy.SetMWert(42);
+    while (copy.Tick(50)) {
+    }
+    RecordingCanvas canvas;
+    copy.Paint(canvas);
+    EXPECT_FALSE(canvas.Items().empty()) << c.What;
+  }
+
+  TAuswahlliste l;
+  l.Entries.assign(3, "x");
+  l.DefaultIndex = 10;
+  const std::vector<uint8_t> bytes = Saved(l);
+  TAuswahlliste copy;
+  TReader r(bytes);
+  copy.LoadData(r, 3);
+  EXPECT_EQ(copy.DefaultIndex, 10);
+  EXPECT_EQ(copy.Selected, 2) << "the nearest entry is shown";
+  copy.Select(0);
+  copy.RestoreInitialState();
+  EXPECT_EQ(copy.Selected, 2);
+  EXPECT_EQ(Saved(copy), bytes);
+}
+
 // The meter's colour preset takes effect as it is read: a version-2 file
 // stores no colours, a later one stores its own, which win.
 TEST(ElementStorage, MeterPresetAppliedOnReading) {

@@ -12,6 +12,7 @@
 #include "frontpanel/elements_misc.h"
 #include "frontpanel/elements_operating.h"
 #include "frontpanel/settings_ini.h"
+#include "project/project_file.h"
 #include "tests/support/circuit_fixture.h"
 #include "tests/support/damaged_copies.h"
 #include "tests/support/temp_folder.h"
@@ -164,6 +165,24 @@ TEST(FrontPanelPage, DuplicateAndStackingOrder) {
   std::swap(f.page.Elements[0], f.page.Elements[1]);
   f.page.RestoreZOrder();
   EXPECT_EQ(f.page.Elements[1].get(), label);
+}
+
+// A frame drawn before the elements lies beneath them; decorations are read
+// after the components' elements, so only the saved stacking numbers keep
+// the frame beneath after a reload.
+TEST(FrontPanelStorage, SavedProjectKeepsTheStackingOrder) {
+  TempFolder dir;
+  CircuitFixture f;
+  Project& p = f.GetProject();
+  TFP_Element* frame = p.Panel.AddElement("TRahmen");
+  TIOBauteil* led = f.Add("TBTLed");
+  ASSERT_EQ(p.Panel.MainPage.Elements.back().get(), led->FrontElement);
+  SaveProject(dir.File("order.prj"), p);
+  Project back;
+  LoadProject(dir.File("order.prj"), back);
+  ASSERT_EQ(back.Panel.MainPage.ElementCount(), 2);
+  EXPECT_STREQ(back.Panel.MainPage.Elements.front()->ClassName(), frame->ClassName());
+  EXPECT_STREQ(back.Panel.MainPage.Elements.back()->ClassName(), "TPLED");
 }
 
 // Run-mode tab order: operating elements in list order, a nested page's in
