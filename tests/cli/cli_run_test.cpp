@@ -1,7 +1,6 @@
 // telvarin-cli run as scripts use it: expectations, shared designators,
 // patterns, thinned traces, the VCD's scopes and end, interrupts, the note
 // about missing ticks.
-#include <fcntl.h>
 
 #include <algorithm>
 #include <csignal>
@@ -117,36 +116,12 @@ TEST_F(Cli, ASignalStopsAtAWholeStepWithConsistentTraces) {
   for (const int sig : {SIGINT, SIGTERM}) {
     const std::string vcd = (dir_ / "t.vcd").string();
     const std::string ring = Ring();
-    const std::vector<std::string> args = {TELVARIN_CLI, "run", ring, "--steps", "1000000000", "--tick-every", "1",
-                                           "--probe", "INV1", "--probe", "INV2", "--trace", "-", "--vcd", vcd};
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::dup2(fds[1], 1);
-      const int err = ::open((dir_ / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      ::dup2(err, 2);
-      ::close(fds[0]);
-      std::vector<char*> argv;
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    std::FILE* p = ::fdopen(fds[0], "r");
-    std::string out;
-    char line[256];
-    // The header and some rows have arrived: the run is under way.
-    for (int n = 0; n < 200 && std::fgets(line, sizeof line, p); ++n) out += line;
-    ::kill(pid, sig);
-    while (std::fgets(line, sizeof line, p)) out += line;
-    std::fclose(p);
-    int raw = 0;
-    ASSERT_EQ(::waitpid(pid, &raw, 0), pid);
-    ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), 128 + sig);
+    // After the header and some rows the run is under way.
+    const Result r = RunAndSignal({"run", ring, "--steps", "1000000000", "--tick-every", "1", "--probe", "INV1",
+                                   "--probe", "INV2", "--trace", "-", "--vcd", vcd},
+                                  200, sig);
+    EXPECT_EQ(r.Status, 128 + sig) << r.Err;
+    const std::string& out = r.Out;
     // The probes follow the last row; the rows are whole and consecutive.
     const size_t probes = out.find("\nINV1 ");
     ASSERT_NE(probes, std::string::npos) << out.substr(out.size() - 200);

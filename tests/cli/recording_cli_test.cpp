@@ -1,11 +1,6 @@
 // telvarin-cli run --save-recording: what a recorder holds after a run on
 // virtual time, as CSV and as its data file, the same in every run and also
 // after a signal.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -119,38 +114,11 @@ TEST_F(RecordingCli, TheInstrumentsExampleRecordsOnEveryInstrument) {
 TEST_F(RecordingCli, ASignalStillWritesTheRecording) {
   const std::string prj = Recorder();
   const std::string csv = (dir_ / "r.csv").string();
-  const std::vector<std::string> args = {TELVARIN_CLI,  "run",         prj,  "--steps", "1000000000", "--step-time",
-                                         "1",           "--trace-every", "100", "--trace", "-",          "--probe",
-                                         "SG1.4",       "--save-recording", "YT1=" + csv};
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::dup2(fds[1], 1);
-    const int err = ::open((dir_ / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(err, 2);
-    ::close(fds[0]);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  ::close(fds[1]);
-  std::FILE* p = ::fdopen(fds[0], "r");
-  char line[256];
-  // A few hundred virtual milliseconds have passed: recording is under way.
-  for (int n = 0; n < 50 && std::fgets(line, sizeof line, p); ++n) {
-  }
-  ::kill(pid, SIGTERM);
-  while (std::fgets(line, sizeof line, p)) {
-  }
-  std::fclose(p);
-  int raw = 0;
-  ASSERT_EQ(::waitpid(pid, &raw, 0), pid);
-  ASSERT_TRUE(WIFEXITED(raw));
-  EXPECT_EQ(WEXITSTATUS(raw), 128 + SIGTERM);
+  // After a few hundred virtual milliseconds the recording is under way.
+  const Result r = RunAndSignal({"run", prj, "--steps", "1000000000", "--step-time", "1", "--trace-every", "100",
+                                 "--trace", "-", "--probe", "SG1.4", "--save-recording", "YT1=" + csv},
+                                50, SIGTERM);
+  EXPECT_EQ(r.Status, 128 + SIGTERM) << r.Err;
   const std::vector<std::string> rows = Lines(Slurp(csv));
   ASSERT_GT(rows.size(), 30u);
   EXPECT_EQ(rows[0], "t,E1,E2");
