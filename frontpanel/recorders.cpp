@@ -36,6 +36,32 @@ bool ChartPress(E& e, Point local, bool left) {
   return used;
 }
 
+// Shows a recorder's dialog with the recorder's help; OK applies it and
+// repaints the element.
+template <typename Dialog, typename... Args>
+bool RunDialog(TFP_Element& e, Args&&... args) {
+  DialogHost* host = GetDialogHost();
+  if (!host) return false;
+  Dialog d(std::forward<Args>(args)...);
+  d.ComponentHelp = e.HelpContext;
+  if (!host->Execute(d)) return false;
+  d.Apply();
+  e.Invalidate();
+  return true;
+}
+
+// A double click on the chart places a comment; one on a comment that was
+// there already opens its dialog.
+template <typename E>
+bool ChartDoubleClick(E& e, Point local) {
+  const bool onLabel = e.Graf.CommentAt(local) >= 0;
+  const std::optional<size_t> i = e.Graf.DoubleClick(local);
+  if (!i) return false;
+  e.Invalidate();
+  if (onLabel) e.EditComment(*i);
+  return true;
+}
+
 }  // namespace
 
 double TimeBaseSeconds(int index) { return kTimeBases[std::clamp(index, 0, kTimeBaseCount - 1)]; }
@@ -259,36 +285,12 @@ void TFPGraf::ReleaseMouse(Point local, bool) {
 bool TFPGraf::DoubleClick(Point local) {
   Layout();
   Graf.Recording = Recording;
-  const bool onLabel = Graf.CommentAt(local) >= 0;
-  const std::optional<size_t> i = Graf.DoubleClick(local);
-  if (!i) return false;
-  Invalidate();
-  // A label that was there already opens its dialog; a new one just shows.
-  if (onLabel) EditComment(*i);
-  return true;
+  return ChartDoubleClick(*this, local);
 }
 
-bool TFPGraf::EditComment(size_t i) {
-  DialogHost* host = GetDialogHost();
-  if (!host || i >= Graf.Comments.size()) return false;
-  CommentDialog d(Graf, i);
-  d.ComponentHelp = HelpContext;
-  if (!host->Execute(d)) return false;
-  d.Apply();
-  Invalidate();
-  return true;
-}
+bool TFPGraf::EditComment(size_t i) { return i < Graf.Comments.size() && RunDialog<CommentDialog>(*this, Graf, i); }
 
-bool TFPGraf::EditSettings() {
-  DialogHost* host = GetDialogHost();
-  if (!host) return false;
-  GrafSettingsDialog d(*this);
-  d.ComponentHelp = HelpContext;
-  if (!host->Execute(d)) return false;
-  d.Apply();
-  Invalidate();
-  return true;
-}
+bool TFPGraf::EditSettings() { return RunDialog<GrafSettingsDialog>(*this, *this); }
 
 void TFPGraf::StoredFields(FieldIO& io) {
   io.Raw16(Width);
@@ -536,35 +538,12 @@ void TFPXY::ReleaseMouse(Point local, bool) {
 
 bool TFPXY::DoubleClick(Point local) {
   Layout();
-  const bool onLabel = Graf.CommentAt(local) >= 0;
-  const std::optional<size_t> i = Graf.DoubleClick(local);
-  if (!i) return false;
-  Invalidate();
-  if (onLabel) EditComment(*i);
-  return true;
+  return ChartDoubleClick(*this, local);
 }
 
-bool TFPXY::EditComment(size_t i) {
-  DialogHost* host = GetDialogHost();
-  if (!host || i >= Graf.Comments.size()) return false;
-  CommentDialog d(Graf, i);
-  d.ComponentHelp = HelpContext;
-  if (!host->Execute(d)) return false;
-  d.Apply();
-  Invalidate();
-  return true;
-}
+bool TFPXY::EditComment(size_t i) { return i < Graf.Comments.size() && RunDialog<CommentDialog>(*this, Graf, i); }
 
-bool TFPXY::EditRange() {
-  DialogHost* host = GetDialogHost();
-  if (!host) return false;
-  XYRangeDialog d(*this);
-  d.ComponentHelp = HelpContext;
-  if (!host->Execute(d)) return false;
-  d.Apply();
-  Invalidate();
-  return true;
-}
+bool TFPXY::EditRange() { return RunDialog<XYRangeDialog>(*this, *this); }
 
 void TFPXY::SaveSettings(SettingsIni& ini, const std::string& prefix) const {
   const std::string s = SettingsSection(prefix);
