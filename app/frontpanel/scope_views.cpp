@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/frontpanel/fp_page_view.h"
@@ -67,28 +68,34 @@ void ShowPrintPreview(QWidget* parent, const std::string& caption, std::function
   dialog.exec();
 }
 
+// A left press on a control of the scope or the analyser: "Drucken" shows
+// the print preview, a list control opens its entries as a menu. Answers
+// whether the press was taken here.
+template <typename Element>
+bool PressControl(Element& e, Point local, QWidget* on, QPoint at) {
+  auto& w = e.Window();
+  using Window = std::remove_reference_t<decltype(w)>;
+  const typename Window::Control c = w.ControlAt(local, e.Width, e.Height);
+  if (!on) return false;
+  if (c == Window::Control::Print) {
+    ShowPrintPreview(on, w.Caption, [&w](Canvas& canvas, const Rect& r) { w.PaintDisplay(canvas, r); });
+    return true;
+  }
+  const std::vector<std::string> entries = w.ListOf(c);
+  if (entries.empty()) return false;
+  const QPointer<QWidget> page(on);
+  // The element lives as long as its page; the window is asked again when
+  // the entry is chosen.
+  OpenList(on, at, local, w.ControlRect(c, e.Width, e.Height), entries, w.ListIndex(c), [page, &e, c](int32_t i) {
+    if (page) e.Window().ChooseFromList(c, i);
+  });
+  return true;
+}
+
 class ScopeView : public ElementView {
  public:
   bool MousePressOn(TFP_Element& e, Point local, Qt::MouseButton b, QWidget* on, QPoint at) override {
-    if (b != Qt::LeftButton) return false;
-    auto& scope = static_cast<TFP_Scope&>(e);
-    TOscillograph& w = scope.Window();
-    const TOscillograph::Control c = w.ControlAt(local, e.Width, e.Height);
-    if (c == TOscillograph::Control::Print && on) {
-      ShowPrintPreview(on, w.Caption, [&w](Canvas& canvas, const Rect& r) { w.PaintDisplay(canvas, r); });
-      return false;
-    }
-    const std::vector<std::string> entries = w.ListOf(c);
-    if (!entries.empty() && on) {
-      const QPointer<QWidget> page(on);
-      // The element lives as long as its page; the window is asked again
-      // when the entry is chosen.
-      OpenList(on, at, local, w.ControlRect(c, e.Width, e.Height), entries, w.ListIndex(c),
-               [page, &scope, c](int32_t i) {
-                 if (page) scope.Window().ChooseFromList(c, i);
-               });
-      return false;
-    }
+    if (b != Qt::LeftButton || PressControl(static_cast<TFP_Scope&>(e), local, on, at)) return false;
     return e.PressMouse(local, true);
   }
 };
@@ -96,24 +103,7 @@ class ScopeView : public ElementView {
 class AnalyserView : public ElementView {
  public:
   bool MousePressOn(TFP_Element& e, Point local, Qt::MouseButton b, QWidget* on, QPoint at) override {
-    auto& analyser = static_cast<TFP_Analyser&>(e);
-    TMyAnalyser& w = analyser.Window();
-    if (b == Qt::LeftButton) {
-      const TMyAnalyser::Control c = w.ControlAt(local, e.Width, e.Height);
-      if (c == TMyAnalyser::Control::Print && on) {
-        ShowPrintPreview(on, w.Caption, [&w](Canvas& canvas, const Rect& r) { w.PaintDisplay(canvas, r); });
-        return false;
-      }
-      const std::vector<std::string> entries = w.ListOf(c);
-      if (!entries.empty() && on) {
-        const QPointer<QWidget> page(on);
-        OpenList(on, at, local, w.ControlRect(c, e.Width, e.Height), entries, w.ListIndex(c),
-                 [page, &analyser, c](int32_t i) {
-                   if (page) analyser.Window().ChooseFromList(c, i);
-                 });
-        return false;
-      }
-    }
+    if (b == Qt::LeftButton && PressControl(static_cast<TFP_Analyser&>(e), local, on, at)) return false;
     // Buttons, and the measuring line of the other buttons (captured).
     return e.PressMouse(local, b == Qt::LeftButton);
   }
