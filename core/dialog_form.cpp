@@ -104,6 +104,14 @@ DialogField& DialogForm::FileButton(Text2 group, Text2 caption, Text2 filter,
   return d;
 }
 
+DialogField& DialogForm::PathButton(Text2 group, Text2 caption, Text2 filter,
+                                    std::function<void(const std::string&)> take) {
+  DialogField& d = Push(*this, DialogField::Kind::File, group, caption);
+  d.FileFilter = filter;
+  d.TakePath = std::move(take);
+  return d;
+}
+
 DialogField& DialogForm::FontButton(Text2 group, Text2 label, FontChoice& font) {
   DialogField& d = Push(*this, DialogField::Kind::Font, group, label);
   d.Typeface = &font;
@@ -125,15 +133,34 @@ DialogField& DialogForm::Preview(Text2 group, Point size, std::function<Point(Ca
   return d;
 }
 
+DialogField& DialogForm::List(Text2 group, int32_t& chosen, std::function<std::vector<std::string>()> lines,
+                              std::function<void(int32_t)> onSelect) {
+  DialogField& d = Push(*this, DialogField::Kind::List, group, {});
+  d.Number = &chosen;
+  d.Lines = std::move(lines);
+  d.OnSelect = std::move(onSelect);
+  return d;
+}
+
+namespace {
+bool IsButton(const DialogField& f, std::string_view caption) {
+  return f.Type == DialogField::Kind::Button && f.Action && (caption == f.Label.German || caption == f.Label.English);
+}
+}  // namespace
+
 bool DialogForm::Press(const char* caption) {
-  const std::string_view c(caption);
   for (DialogField& f : Fields) {
-    if (f.Type != DialogField::Kind::Button || !f.Action) continue;
-    if (c == f.Label.German || c == f.Label.English) {
-      f.Action();
-      return true;
-    }
+    if (!IsButton(f, caption)) continue;
+    if (f.EnabledWhen && !f.EnabledWhen()) return false;
+    f.Action();
+    return true;
   }
+  return false;
+}
+
+bool DialogForm::Enabled(const char* caption) const {
+  for (const DialogField& f : Fields)
+    if (IsButton(f, caption)) return !f.EnabledWhen || f.EnabledWhen();
   return false;
 }
 

@@ -50,9 +50,10 @@ struct DialogField {
     Note,       // a fixed text (Label), no value
     Colour,     // a colour (Paint), shown as a swatch that opens the colour chooser
     Font,       // a font (Typeface), shown as a button that opens the font chooser
-    File,       // a button (Label) that opens a file chooser and hands the bytes to LoadFile
+    File,       // a button (Label) that opens a file chooser and hands the bytes to LoadFile (or the path to TakePath)
     Button,     // a button (Label) whose Action changes the model's values; the view shows them again
     Preview,    // a picture of the values as they stand while the user edits them
+    List,       // lines from Lines, one of which may be chosen: its index in Number (-1: none)
   };
   Kind Type = Kind::Edit;
   Text2 Page;    // fields with a page text sit on that page of a tab set
@@ -67,6 +68,9 @@ struct DialogField {
   // File: takes the chosen file's bytes; false when they are refused (the
   // previous value stays). Filter as "Bitmaps|*.bmp", pairs joined by "|".
   std::function<bool(std::vector<uint8_t>)> LoadFile;
+  // File: takes the chosen file's path (as the file system names it) instead
+  // of its bytes, for models that keep paths.
+  std::function<void(const std::string&)> TakePath;
   Text2 FileFilter;
   int32_t Min = 0;
   int32_t Max = 0;
@@ -78,6 +82,22 @@ struct DialogField {
   // Button: changes values of the model (a preset); consecutive buttons of
   // a group share one row.
   std::function<void()> Action;
+  // Button and File: enabled only while this answers true; asked again
+  // after every change the user makes.
+  std::function<bool()> EnabledWhen;
+  // Editing fields: runs after the user changed the field and the model
+  // took the form's values (e.g. to change the chosen line of a list); the
+  // view then shows the model's values again.
+  std::function<void()> OnChange;
+  // List: the lines as the model has them now (UTF-8; columns split by a
+  // tab), asked again after every change; with Columns the list shows
+  // headings. EmptyText stands in the list while it has no lines and cannot
+  // be chosen. OnSelect runs when the user chooses a line (-1: none), after
+  // Number took its index.
+  std::function<std::vector<std::string>()> Lines;
+  std::vector<Text2> Columns;
+  Text2 EmptyText;
+  std::function<void(int32_t)> OnSelect;
   // Preview: paints the model's values from (0, 0) and answers the extent
   // it painted; the view centres it in a box of PreviewSize. With TickMs > 0
   // it is painted again every TickMs with the next tick count (blinking).
@@ -128,12 +148,18 @@ struct DialogForm {
   DialogField& Swatch(Text2 group, Text2 label, telvarin::Colour& colour);
   DialogField& FontButton(Text2 group, Text2 label, FontChoice& font);
   DialogField& FileButton(Text2 group, Text2 caption, Text2 filter, std::function<bool(std::vector<uint8_t>)> load);
+  DialogField& PathButton(Text2 group, Text2 caption, Text2 filter, std::function<void(const std::string&)> take);
   DialogField& Button(Text2 group, Text2 caption, std::function<void()> action);
   DialogField& Preview(Text2 group, Point size, std::function<Point(Canvas&, int32_t tick)> paint, int32_t tickMs = 0);
+  DialogField& List(Text2 group, int32_t& chosen, std::function<std::vector<std::string>()> lines,
+                    std::function<void(int32_t)> onSelect = {});
 
   // Runs the Action of the button with this caption (German or English);
-  // false when there is none. For models and tests without a view.
+  // false when there is none or it is disabled. For models and tests
+  // without a view.
   bool Press(const char* caption);
+  // Whether the button with this caption is there and enabled.
+  bool Enabled(const char* caption) const;
 
  private:
   friend DialogField& PushField(DialogForm&, DialogField::Kind, Text2, Text2);

@@ -30,9 +30,18 @@ class DialogHost {
   // Shows the dialog modally; true on OK. Cancel must leave the model as
   // the component filled it.
   virtual bool Execute(DialogModel& model) = 0;
+  // A Yes/No question (UTF-8) a dialog asks while it is shown; true for Yes.
+  // A host that cannot ask answers No, so that nothing is thrown away.
+  virtual bool Ask(std::string_view /*question*/) { return false; }
 };
 
 DialogHost* GetDialogHost();
 void SetDialogHost(DialogHost* host);
+
+// Asks through the installed host; No without one.
+inline bool AskFromDialog(std::string_view question) {
+  DialogHost* host = GetDialogHost();
+  return host && host->Ask(question);
+}
 
 }  // namespace telvarin

@@ -9,6 +9,7 @@
 
 #include "core/clock_service.h"
 #include "core/encoding.h"
+#include "core/folders.h"
 #include "core/system_formats.h"
 #include "frontpanel/fp_designer.h"
 #include "frontpanel/number_format.h"
@@ -18,19 +19,6 @@ namespace telvarin {
 namespace {
 
 const Text2 kHintGroup{"Hinweistext", "Hint"};
-
-// Shows the dialog made from the element (and any further arguments); OK
-// applies it and repaints the element.
-template <typename Dialog, typename Element, typename... Args>
-bool Run(Element& e, Args&&... args) {
-  DialogHost* host = GetDialogHost();
-  if (!host) return false;
-  Dialog d(e, std::forward<Args>(args)...);
-  if (!host->Execute(d)) return false;
-  d.Apply();
-  e.Invalidate();
-  return true;
-}
 
 int16_t To16(int32_t v, int32_t lo, int32_t hi) { return static_cast<int16_t>(std::clamp(v, lo, hi)); }
 
@@ -1007,10 +995,12 @@ void TimeSwitchDialog::AddEntry() {
   t.SelectedInDialog = true;
   Entries.push_back(t);
   SortLike(e_, Entries);
+  SelectedLine = SelectedIndex();
 }
 
 void TimeSwitchDialog::Select(int32_t index) {
   for (size_t i = 0; i < Entries.size(); ++i) Entries[i].SelectedInDialog = static_cast<int32_t>(i) == index;
+  SelectedLine = SelectedIndex();
   if (index < 0 || index >= static_cast<int32_t>(Entries.size())) return;
   const TSchaltZeit& t = Entries[index];
   Hour = t.Hour;
@@ -1027,14 +1017,23 @@ void TimeSwitchDialog::EditorsChanged() {
   t.SelectedInDialog = true;
   Entries[i] = t;
   SortLike(e_, Entries);
+  SelectedLine = SelectedIndex();
 }
 
 void TimeSwitchDialog::DeleteSelected() {
   const int32_t i = SelectedIndex();
   if (i >= 0) Entries.erase(Entries.begin() + i);
+  SelectedLine = SelectedIndex();
 }
 
-void TimeSwitchDialog::DeleteAll() { Entries.clear(); }
+void TimeSwitchDialog::DeleteAll() {
+  Entries.clear();
+  SelectedLine = -1;
+}
+
+const char* TimeSwitchDialog::DeleteAllQuestion() {
+  return Tr("Liste mit Schaltzeiten komplett löschen?", "Delete all times from list?");
+}
 
 void TimeSwitchDialog::Describe(DialogForm& form) {
   const bool week = e_.PerWeekday();
@@ -1042,16 +1041,32 @@ void TimeSwitchDialog::Describe(DialogForm& form) {
   form.Swatch(kColoursGroup, {"Zeichenfarbe:", "System time:"}, TextColour);
   form.Swatch(kColoursGroup, {"Hintergrund:", "Background:"}, Background);
   const Text2 times{"Schaltzeiten", "Alarm time"};
-  form.Spin(times, {"H   :   M   :   S", "H   :   M   :   S"}, Hour, 0, 23);
-  form.Spin(times, {}, Minute, 0, 59);
-  form.Spin(times, {}, Second, 0, 59);
+  // An editor changed while a line is chosen changes that entry at once.
+  const auto edited = [this] { EditorsChanged(); };
+  form.Spin(times, {"H   :   M   :   S", "H   :   M   :   S"}, Hour, 0, 23).OnChange = edited;
+  form.Spin(times, {}, Minute, 0, 59).OnChange = edited;
+  form.Spin(times, {}, Second, 0, 59).OnChange = edited;
   if (week)
     form.Radio(times, WeekdayButton, {{"Mo", "Mo"}, {"Di", "Tu"}, {"Mi", "We"}, {"Do", "Th"}, {"Fr", "Fr"},
-                                      {"Sa", "Sa"}, {"So", "Su"}});
-  form.Radio(times, ActionOn, {{"A&US", "O&FF"}, {"E&IN", "O&N"}});
+                                      {"Sa", "Sa"}, {"So", "Su"}})
+        .OnChange = edited;
+  form.Radio(times, ActionOn, {{"A&US", "O&FF"}, {"E&IN", "O&N"}}).OnChange = edited;
   form.Button(times, {"&Neu >>>", "&Add >>>"}, [this] { AddEntry(); });
-  form.Button(times, {"&Löschen", "&Delete"}, [this] { DeleteSelected(); });
-  form.Button(times, {"&Alle löschen", "&Delete all"}, [this] { DeleteAll(); });
+  const Text2 sequence{"Schaltfolge", "Sequence"};
+  form.List(
+      sequence, SelectedLine,
+      [this] {
+        std::vector<std::string> lines;
+        for (const TSchaltZeit& t : Entries) lines.push_back(Line(t));
+        return lines;
+      },
+      [this](int32_t i) { Select(i); });
+  form.Button(sequence, {"&Löschen", "&Delete"}, [this] { DeleteSelected(); }).EnabledWhen = [this] {
+    return SelectedIndex() >= 0;
+  };
+  form.Button(sequence, {"&Alle löschen", "&Delete all"}, [this] {
+    if (AskFromDialog(DeleteAllQuestion())) DeleteAll();
+  }).EnabledWhen = [this] { return !Entries.empty(); };
   ElementDialog::Describe(form);
 }
 
@@ -1066,34 +1081,151 @@ void TimeSwitchDialog::Apply() {
   e_.Reevaluate(now.Hour * 3600 + now.Minute * 60 + now.Second, now.DayOfWeek);
 }
 
+// ---- projector ------------------------------------------------------------------------------
+
+namespace {
+// A UTF-8 name in lower case: ASCII and the accented capitals À .. Þ
+// (but ×) that Windows-1252 names hold; other bytes as they are.
+std::string LowerName(std::string utf8) {
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c >= 'A' && c <= 'Z') {
+      utf8[i] = static_cast<char>(c + 32);
+    } else if (c == 0xC3 && i + 1 < utf8.size()) {
+      const auto next = static_cast<unsigned char>(utf8[i + 1]);
+      if (next >= 0x80 && next <= 0x9E && next != 0x97) utf8[i + 1] = static_cast<char>(next + 32);
+      ++i;
+    }
+  }
+  return utf8;
+}
+}  // namespace
+
+ProjectorDialog::ProjectorDialog(TProjektor& e) : ElementDialog(e), Pictures(e.Pictures), e_(e) {
+  // The slide on show is chosen, so that the preview starts with it.
+  if (!Pictures.empty()) Selected = std::clamp(e.PictureIndex - 1, 0, static_cast<int32_t>(Pictures.size()) - 1);
+}
+
+std::vector<std::string> ProjectorDialog::Lines() const {
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < Pictures.size(); ++i)
+    lines.push_back(std::to_string(i + 1) + "\t" + LowerName(AsUtf8(BareFileName(Pictures[i]))));
+  return lines;
+}
+
+bool ProjectorDialog::CanDelete() const { return Selected >= 0 && Selected < static_cast<int32_t>(Pictures.size()); }
+bool ProjectorDialog::CanMoveUp() const { return CanDelete() && Selected > 0; }
+bool ProjectorDialog::CanMoveDown() const {
+  return CanDelete() && Selected < static_cast<int32_t>(Pictures.size()) - 1;
+}
+
+void ProjectorDialog::AddSlide(const std::string& path) {
+  if (path.empty()) return;
+  Pictures.push_back(path);
+  Selected = static_cast<int32_t>(Pictures.size()) - 1;
+}
+
+void ProjectorDialog::DeleteSlide() {
+  if (!CanDelete()) return;
+  Pictures.erase(Pictures.begin() + Selected);
+  Selected = std::min(Selected, static_cast<int32_t>(Pictures.size()) - 1);
+}
+
+void ProjectorDialog::MoveUp() {
+  if (!CanMoveUp()) return;
+  std::swap(Pictures[Selected], Pictures[Selected - 1]);
+  --Selected;
+}
+
+void ProjectorDialog::MoveDown() {
+  if (!CanMoveDown()) return;
+  std::swap(Pictures[Selected], Pictures[Selected + 1]);
+  ++Selected;
+}
+
+Point ProjectorDialog::PaintPreview(Canvas& c) {
+  constexpr int32_t kBoxWidth = 150, kBoxHeight = 110;
+  if (!CanDelete()) return {0, 0};
+  const std::string& path = Pictures[Selected];
+  if (path != previewPath_) {
+    previewPath_ = path;
+    preview_ = LoadPictureFile(ResolveInProgramFolders(path));
+  }
+  if (!preview_.Pic.Data) return {0, 0};
+  // A picture of known size keeps its proportions in the box.
+  int32_t w = kBoxWidth, h = kBoxHeight;
+  if (preview_.Size.Width > 0 && preview_.Size.Height > 0) {
+    const double scale =
+        std::min(double(kBoxWidth) / preview_.Size.Width, double(kBoxHeight) / preview_.Size.Height);
+    w = std::max(1, static_cast<int32_t>(std::lround(preview_.Size.Width * scale)));
+    h = std::max(1, static_cast<int32_t>(std::lround(preview_.Size.Height * scale)));
+  }
+  c.DrawPicture(Rect{0, 0, w, h}, preview_.Pic);
+  return {w, h};
+}
+
+void ProjectorDialog::Describe(DialogForm& form) {
+  form.Caption = {"Projektor", "Slide projector"};
+  const Text2 tray{"Bildermagazin", "Slide tray"};
+  DialogField& list = form.List(tray, Selected, [this] { return Lines(); });
+  list.Columns = {{"Bild", "Slide"}, {"Datei", "File"}};
+  list.EmptyText = {"keine Bilder geladen", "No slides loaded"};
+  form.PathButton(tray, {"Bild hin&zufügen", "&Add slide"},
+                  {"Bilder|*.bmp;*.ico;*.wmf;*.emf;*.gif", "Pictures|*.bmp;*.ico;*.wmf;*.emf;*.gif"},
+                  [this](const std::string& path) { AddSlide(path); });
+  form.Button(tray, {"Bild &löschen", "&Delete slide"}, [this] { DeleteSlide(); }).EnabledWhen = [this] {
+    return CanDelete();
+  };
+  form.Button(tray, {"Bild nach oben", "Slide &up"}, [this] { MoveUp(); }).EnabledWhen = [this] {
+    return CanMoveUp();
+  };
+  form.Button(tray, {"Bild nach unten", "Slide &down"}, [this] { MoveDown(); }).EnabledWhen = [this] {
+    return CanMoveDown();
+  };
+  form.Preview({"Vorschau", "Preview"}, {150, 110}, [this](Canvas& c, int32_t) { return PaintPreview(c); });
+  ElementDialog::Describe(form);
+}
+
+void ProjectorDialog::Apply() {
+  ElementDialog::Apply();
+  e_.Pictures = Pictures;
+}
+
 // ---- opening -----------------------------------------------------------------------------------
 
-bool RunElementDialog(TSchalter& e) { return Run<SchalterDialog>(e); }
-bool RunElementDialog(TPoti& e) { return Run<PotiDialog>(e); }
-bool RunElementDialog(TSlider& e) { return Run<SliderDialog>(e); }
-bool RunElementDialog(TNumEingabe& e) { return Run<NumEingabeDialog>(e); }
-bool RunElementDialog(THexInput& e) { return Run<HexInputDialog>(e); }
+bool RunElementDialog(TSchalter& e) { return RunDialogFor<SchalterDialog>(e); }
+bool RunElementDialog(TPoti& e) { return RunDialogFor<PotiDialog>(e); }
+bool RunElementDialog(TSlider& e) { return RunDialogFor<SliderDialog>(e); }
+bool RunElementDialog(TNumEingabe& e) { return RunDialogFor<NumEingabeDialog>(e); }
+bool RunElementDialog(THexInput& e) { return RunDialogFor<HexInputDialog>(e); }
 bool RunElementDialog(TTastatur& e) {
-  return Run<TextFieldDialog>(e, e.FontName, e.FontHeight, e.FontStyle, e.FontColour, e.FieldColour, "TTastaturDlg",
+  return RunDialogFor<TextFieldDialog>(e, e.FontName, e.FontHeight, e.FontStyle, e.FontColour, e.FieldColour, "TTastaturDlg",
                               Text2{"ASCII-Eingabefeld", "ASCII input field"});
 }
-bool RunElementDialog(TAuswahlliste& e) { return Run<AuswahllisteDialog>(e); }
-bool RunElementDialog(TPLED& e) { return Run<LedDialog>(e); }
-bool RunElementDialog(TPLampe& e) { return Run<PLampeDialog>(e); }
-bool RunElementDialog(TLEDBAR& e) { return Run<BarDialog>(e, true); }
-bool RunElementDialog(TLeuchtbalken& e) { return Run<BarDialog>(e, false); }
-bool RunElementDialog(TNumDisplay& e) { return Run<NumDisplayDialog>(e); }
-bool RunElementDialog(THexDisplay& e) { return Run<HexDisplayDialog>(e); }
-bool RunElementDialog(T7Segment& e) { return Run<SevenSegmentDialog>(e); }
+bool RunElementDialog(TAuswahlliste& e) { return RunDialogFor<AuswahllisteDialog>(e); }
+bool RunElementDialog(TPLED& e) { return RunDialogFor<LedDialog>(e); }
+bool RunElementDialog(TPLampe& e) { return RunDialogFor<PLampeDialog>(e); }
+bool RunElementDialog(TLEDBAR& e) { return RunDialogFor<BarDialog>(e, true); }
+bool RunElementDialog(TLeuchtbalken& e) { return RunDialogFor<BarDialog>(e, false); }
+bool RunElementDialog(TNumDisplay& e) { return RunDialogFor<NumDisplayDialog>(e); }
+bool RunElementDialog(THexDisplay& e) { return RunDialogFor<HexDisplayDialog>(e); }
+bool RunElementDialog(T7Segment& e) { return RunDialogFor<SevenSegmentDialog>(e); }
 bool RunElementDialog(TASCII_Display& e) {
-  return Run<TextFieldDialog>(e, e.FontName, e.FontHeight, e.FontStyle, e.FontColour, e.FieldColour, "TASCIIDlg",
+  return RunDialogFor<TextFieldDialog>(e, e.FontName, e.FontHeight, e.FontStyle, e.FontColour, e.FieldColour, "TASCIIDlg",
                               Text2{"ASCII-Display", "ASCII display"});
 }
-bool RunElementDialog(TMeter& e) { return Run<MeterDialog>(e); }
-bool RunElementDialog(fp::TCounter& e) { return Run<CounterDialog>(e); }
-bool RunElementDialog(TTabelle& e) { return Run<TableElementDialog>(e); }
-bool RunElementDialog(TStopUhr& e) { return Run<StopwatchDialog>(e); }
-bool RunElementDialog(TSchaltUhr& e) { return Run<AlarmClockDialog>(e); }
-bool RunElementDialog(TWochenSchaltuhr& e) { return Run<TimeSwitchDialog>(e); }
+bool RunElementDialog(TMeter& e) { return RunDialogFor<MeterDialog>(e); }
+bool RunElementDialog(fp::TCounter& e) { return RunDialogFor<CounterDialog>(e); }
+bool RunElementDialog(TTabelle& e) { return RunDialogFor<TableElementDialog>(e); }
+bool RunElementDialog(TStopUhr& e) { return RunDialogFor<StopwatchDialog>(e); }
+bool RunElementDialog(TSchaltUhr& e) { return RunDialogFor<AlarmClockDialog>(e); }
+bool RunElementDialog(TWochenSchaltuhr& e) { return RunDialogFor<TimeSwitchDialog>(e); }
+bool RunElementDialog(TProjektor& e) {
+  const bool ok = RunDialogFor<ProjectorDialog>(e);
+  // Cancel too: the tray may name a picture that has changed on disk since.
+  e.LoadPicture();
+  e.Invalidate();
+  return ok;
+}
 
 }  // namespace telvarin

@@ -5,8 +5,11 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/dialog_seam.h"
+#include "core/picture_file.h"
 #include "frontpanel/elements_display.h"
 #include "frontpanel/elements_misc.h"
 #include "frontpanel/elements_operating.h"
@@ -33,6 +36,19 @@ class ElementDialog : public DialogModel {
 };
 
 std::string NumberText(double v);
+
+// Shows the dialog made from the element (and any further arguments); OK
+// applies it and repaints the element.
+template <typename Dialog, typename Element, typename... Args>
+bool RunDialogFor(Element& e, Args&&... args) {
+  DialogHost* host = GetDialogHost();
+  if (!host) return false;
+  Dialog d(e, std::forward<Args>(args)...);
+  if (!host->Execute(d)) return false;
+  d.Apply();
+  e.Invalidate();
+  return true;
+}
 
 class SchalterDialog : public ElementDialog {
  public:
@@ -334,15 +350,51 @@ class TimeSwitchDialog : public ElementDialog {
   void DeleteSelected();
   void DeleteAll();
   int32_t SelectedIndex() const;
+  // What "Alle löschen" asks before it empties the list.
+  static const char* DeleteAllQuestion();
   Colour TextColour, Background;
   int32_t Hour = 0, Minute = 0, Second = 0;
   int32_t WeekdayButton = 0;  // 0 Monday .. 5 Saturday, 6 Sunday
   int32_t ActionOn = 1;       // 1 on (preset), 0 off
   std::vector<TSchaltZeit> Entries;
+  // The list's chosen line as the view shows it: the selected entry, -1 none.
+  int32_t SelectedLine = -1;
 
  private:
   TSchaltZeit FromEditors() const;
   TWochenSchaltuhr& e_;
+};
+
+// The projector's dialog edits a copy of the slide tray; OK replaces the
+// element's list. Whether OK or Cancel, the element reloads its picture
+// afterwards (RunElementDialog).
+class ProjectorDialog : public ElementDialog {
+ public:
+  explicit ProjectorDialog(TProjektor& e);
+  std::string_view DialogClass() const override { return "TProjektorDlg"; }
+  void Describe(DialogForm& form) override;
+  void Apply() override;
+  // The tray's lines: the number from 1, a tab, the file name without its
+  // folder in lower case.
+  std::vector<std::string> Lines() const;
+  // Appended and chosen.
+  void AddSlide(const std::string& path);
+  // Each does nothing where its button is disabled; the slide moved stays
+  // chosen, after a deletion the one in its place (or the new last).
+  void DeleteSlide();
+  void MoveUp();
+  void MoveDown();
+  bool CanDelete() const;
+  bool CanMoveUp() const;
+  bool CanMoveDown() const;
+  std::vector<std::string> Pictures;
+  int32_t Selected = -1;  // the chosen slide, -1 none
+
+ private:
+  Point PaintPreview(Canvas& c);
+  TProjektor& e_;
+  std::string previewPath_;  // the file the preview holds, read once
+  LoadedPicture preview_;
 };
 
 // Opens the kind's dialog through the dialog host; true on OK.
@@ -367,5 +419,6 @@ bool RunElementDialog(TTabelle& e);
 bool RunElementDialog(TStopUhr& e);
 bool RunElementDialog(TSchaltUhr& e);
 bool RunElementDialog(TWochenSchaltuhr& e);
+bool RunElementDialog(TProjektor& e);
 
 }  // namespace telvarin

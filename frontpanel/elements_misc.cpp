@@ -20,11 +20,6 @@
 namespace telvarin {
 
 namespace {
-const RegisterElement<TBeschriftung> kRegLabel(true);
-const RegisterElement<TRahmen> kRegFrame(true);
-const RegisterElement<TFlaeche> kRegArea(true);
-const RegisterElement<TLogo> kRegLogo(true);
-const RegisterElement<TSkale> kRegScale(true);
 const RegisterElement<fp::TCounter> kRegCounter;
 const RegisterElement<TTabelle> kRegTable;
 const RegisterElement<TStopUhr> kRegStop;
@@ -42,93 +37,6 @@ void KeepingColour(FieldIO& io, Colour& c) {
 
 double Real48ToDouble(const Real48Bytes& b) { return DecodeReal48(b); }
 Real48Bytes DoubleToReal48(double v) { return EncodeReal48(v); }
-
-// ---- decorations ----------------------------------------------------------------------
-
-TBeschriftung::TBeschriftung() {
-  Width = 60;
-  Height = 20;
-}
-
-void TBeschriftung::Paint(Canvas& canvas) {
-  if (!BisteTransparent) {
-    canvas.SetPen(PanelColor(), 1, PenStyle::Clear);
-    canvas.SetBrush(PanelColor());
-    canvas.Rectangle(Rect{0, 0, Width, Height});
-  }
-  canvas.SetFont(FontName.Get(), FontHeight, FontStyle);
-  canvas.SetTextColour(FontColour);
-  const std::string text = Cp1252ToUtf8(Text.Get());
-  const int w = canvas.TextWidth(text), h = canvas.TextHeight(text);
-  const int32_t left = Alignment == 1 ? Width - w : Alignment == 2 ? (Width - w) / 2 : 0;
-  canvas.Text(Point{left, Height - h}, text);
-}
-
-void TBeschriftung::StoredFields(FieldIO& io) {
-  io.Raw(FontName);
-  io.Raw(FontHeight);
-  io.Raw(FontStyle);
-  io.Raw(FontColour);
-  io.Raw(AlignmentStored);
-  if (io.Reading() && io.Version() >= 3 && AlignmentStored >= 0 && AlignmentStored <= 2) Alignment = AlignmentStored;
-  io.Raw(Text);
-  io.Raw16(Width);
-  io.Raw16(Height);
-}
-
-TRahmen::TRahmen() {
-  Width = 185;
-  Height = 41;
-}
-
-void TRahmen::StoredFields(FieldIO& io) {
-  io.Raw16(Width);
-  io.Raw16(Height);
-  io.Raw(Shape);
-  io.Raw(Style);
-}
-
-TFlaeche::TFlaeche() {
-  Width = 185;
-  Height = 41;
-}
-
-void TFlaeche::StoredFields(FieldIO& io) {
-  io.Raw(Shape);
-  io.Raw(FillColour);
-  io.Raw(PenColour);
-  io.Raw(PenWidth);
-  io.Raw16(Width);
-  io.Raw16(Height);
-}
-
-TLogo::TLogo() { Width = Height = 40; }
-
-void TLogo::StoredFields(FieldIO& io) {
-  io.Raw(Path);
-  // A stored size of 0 keeps the placeholder's size.
-  int32_t w = Width, h = Height;
-  io.Raw16(w);
-  io.Raw16(h);
-  if (io.Reading() && w != 0 && h != 0) {
-    Width = w;
-    Height = h;
-  }
-}
-
-TSkale::TSkale() {
-  Width = 200;
-  Height = 30;
-}
-
-void TSkale::StoredFields(FieldIO& io) {
-  io.Raw(SKTeile);
-  io.Raw(SKGrossStart);
-  io.Raw(SKGrossSchritt);
-  io.Raw(SKOrientierung);
-  io.Raw16(Width);
-  io.Raw16(Height);
-}
 
 // ---- counter ----------------------------------------------------------------------------
 
@@ -629,5 +537,6 @@ void TTabelle::EditProperties() { RunElementDialog(*this); }
 void TStopUhr::EditProperties() { RunElementDialog(*this); }
 void TSchaltUhr::EditProperties() { RunElementDialog(*this); }
 void TWochenSchaltuhr::EditProperties() { RunElementDialog(*this); }
+void TProjektor::EditProperties() { RunElementDialog(*this); }
 
 }  // namespace telvarin

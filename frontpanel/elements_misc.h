@@ -1,6 +1,6 @@
-// Decorations (label, frame, area, picture, scale), the counter, table,
-// stopwatch, alarm clock, time switches and projector; the 6-byte reals
-// that the instruments' elements store too.
+// The counter, table, stopwatch, alarm clock, time switches and projector;
+// the 6-byte reals that the instruments' elements store too. The
+// decorations (decorations.h) come with it.
 #pragma once
 
 #include <array>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frontpanel/decorations.h"
 #include "frontpanel/fp_element.h"
 
 namespace telvarin {
@@ -15,69 +16,6 @@ namespace telvarin {
 using Real48Bytes = std::array<uint8_t, 6>;
 double Real48ToDouble(const Real48Bytes& b);
 Real48Bytes DoubleToReal48(double v);
-
-// ---- decorations ----
-class TDecoration : public TFP_Element {
- public:
-  bool IsDecoration() const override { return true; }
-};
-
-class TBeschriftung : public TDecoration {
- public:
-  TBeschriftung();
-  const char* ClassName() const override { return "TBeschriftung"; }
-  void Paint(Canvas& canvas) override;
-  RawText<32> FontName{"Arial"};
-  int16_t FontHeight = 12;
-  uint8_t FontStyle = 0;
-  Colour FontColour = colours::kBlack;
-  int32_t AlignmentStored = 0;  // as stored; applied when 0..2
-  int32_t Alignment = 0;        // 0 left, 1 right, 2 centre
-  RawText<61> Text{"Text"};
- protected:
-  void StoredFields(FieldIO& io) override;
-};
-
-class TRahmen : public TDecoration {
- public:
-  TRahmen();
-  const char* ClassName() const override { return "TRahmen"; }
-  uint8_t Shape = 0, Style = 0;
- protected:
-  void StoredFields(FieldIO& io) override;
-};
-
-class TFlaeche : public TDecoration {
- public:
-  TFlaeche();
-  const char* ClassName() const override { return "TFlaeche"; }
-  uint8_t Shape = 0;
-  Colour FillColour = colours::kWhite, PenColour = colours::kBlack;
-  int16_t PenWidth = 1;
- protected:
-  void StoredFields(FieldIO& io) override;
-};
-
-class TLogo : public TDecoration {
- public:
-  TLogo();
-  const char* ClassName() const override { return "TLogo"; }
-  bool GetBisteHSkalierbar() const override { return false; }
-  bool GetBisteVSkalierbar() const override { return false; }
-  RawText<256> Path;
- protected:
-  void StoredFields(FieldIO& io) override;
-};
-
-class TSkale : public TDecoration {
- public:
-  TSkale();
-  const char* ClassName() const override { return "TSkale"; }
-  int16_t SKTeile = 20, SKGrossStart = 1, SKGrossSchritt = 5;
-  uint8_t SKOrientierung = 2;
- protected:
-  void StoredFields(FieldIO& io) override;
-};
 
 // ---- component elements ----
 // The counter element keeps its stored class name; the components' counter
@@ -229,6 +167,7 @@ class TProjektor : public TFP_Element {
  public:
   TProjektor();
   const char* ClassName() const override { return "TProjektor"; }
+  void EditProperties() override;
   void SetSize(int32_t width, int32_t height) override;
   // Limited to the number of pictures; 0 or less hides the picture.
   void SetPictureIndex(int32_t i);

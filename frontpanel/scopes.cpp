@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/language.h"
+#include "frontpanel/element_dialogs.h"
 #include "frontpanel/fp_designer.h"
 #include "frontpanel/settings_ini.h"
 
@@ -89,14 +90,7 @@ void TFP_Scope::StoredFields(FieldIO& io) {
   io.Raw16(Height);
 }
 
-void TFP_Scope::EditProperties() {
-  DialogHost* host = GetDialogHost();
-  if (!host) return;
-  ScopeDialog d(*this);
-  if (!host->Execute(d)) return;
-  d.Apply();
-  Invalidate();
-}
+void TFP_Scope::EditProperties() { RunDialogFor<ScopeDialog>(*this); }
 
 void TFP_Scope::SaveSettings(SettingsIni& ini, const std::string& prefix) const {
   const std::string s = SettingsSection(prefix);

@@ -1,9 +1,12 @@
 #include "app/dialogs/dialog_host.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include "app/dialogs/form_dialog.h"
+#include "app/dialogs/picture_chooser_view.h"
 #include "app/dialogs/views.h"
 #include "core/encoding.h"
 
@@ -27,6 +30,7 @@ QtDialogHost::QtDialogHost(QWidget* parent) : parent_(parent) {
   for (const char* device : {"TCLabDlg", "TComDlg", "TsRelDlg"}) Register(device, MakeDeviceSettingsView);
   Register("TByte_Dlg", MakeByteSequenceView);
   Register("THardware_Dlg", MakeHardwareOverviewView);
+  Register("TOpenPictureDialog", MakePictureChooserView);
 }
 
 void QtDialogHost::Register(std::string dialogClass, DialogViewFactory factory) {
@@ -46,6 +50,18 @@ bool QtDialogHost::Execute(DialogModel& model) {
   if (view->exec() != QDialog::Accepted) return false;
   view->Apply();
   return true;
+}
+
+bool QtDialogHost::Ask(std::string_view question) {
+  QWidget* over = QApplication::activeModalWidget();
+  if (!over) over = parent_;
+  QMessageBox box(QMessageBox::Question, over ? over->windowTitle() : QString(),
+                  QString::fromUtf8(question.data(), static_cast<qsizetype>(question.size())), QMessageBox::NoButton,
+                  over);
+  QPushButton* yes = box.addButton(UiText(YesText()), QMessageBox::YesRole);
+  box.setDefaultButton(box.addButton(UiText(NoText()), QMessageBox::NoRole));
+  box.exec();
+  return box.clickedButton() == yes;
 }
 
 void InstallDialogHost(QWidget* parent) {

@@ -38,6 +38,9 @@ class QtDialogHost : public DialogHost {
   explicit QtDialogHost(QWidget* parent = nullptr);
 
   bool Execute(DialogModel& model) override;
+  // A message box over the dialog being shown, titled like it; No is the
+  // default answer.
+  bool Ask(std::string_view question) override;
   void Register(std::string dialogClass, DialogViewFactory factory);
   // The view Execute shows for a model.
   std::unique_ptr<DialogView> CreateView(DialogModel& model) const;

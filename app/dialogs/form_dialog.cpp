@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -196,7 +197,9 @@ FormDialog::FormDialog(DialogModel& model, QWidget* parent) : DialogView(parent)
   outer->addLayout(body_);
   using K = DialogField::Kind;
   for (const DialogField& f : form_.Fields)
-    if (f.Type == K::Button || f.Type == K::Preview || f.ShownWhile) live_ = true;
+    if (f.Type == K::Button || f.Type == K::Preview || f.Type == K::List || f.ShownWhile || f.EnabledWhen ||
+        f.OnChange)
+      live_ = true;
   if (live_) TakeSnapshot();
   for (size_t i = 0; i < form_.Fields.size(); ++i) AddField(i, form_.Fields[i]);
   for (auto& [title, layout] : pages_) layout->addStretch(1);
@@ -322,7 +325,7 @@ void FormDialog::AddField(size_t index, const DialogField& f) {
       spin->setRange(f.Min, f.Max);
       spin->setValue(SpinPreset(f));
       place(spin);
-      connect(spin, &QSpinBox::valueChanged, this, [this] { Changed(); });
+      connect(spin, &QSpinBox::valueChanged, this, [this, &f] { Changed(&f); });
       break;
     }
     case K::Slider: {
@@ -335,9 +338,9 @@ void FormDialog::AddField(size_t index, const DialogField& f) {
       shown->setMinimumWidth(shown->fontMetrics().horizontalAdvance(QString::number(f.Max)) + 4);
       place(slider);
       PlaceBeside(slider, shown);
-      connect(slider, &QSlider::valueChanged, this, [this, shown](int v) {
+      connect(slider, &QSlider::valueChanged, this, [this, shown, &f](int v) {
         shown->setNum(v);
-        Changed();
+        Changed(&f);
       });
       break;
     }
@@ -345,13 +348,13 @@ void FormDialog::AddField(size_t index, const DialogField& f) {
       auto* edit = new QLineEdit(FromModel(*f.Text), this);
       if (f.MaxLength > 0) edit->setMaxLength(f.MaxLength);
       place(edit);
-      connect(edit, &QLineEdit::textChanged, this, [this] { Changed(); });
+      connect(edit, &QLineEdit::textChanged, this, [this, &f] { Changed(&f); });
       break;
     }
     case K::Memo: {
       auto* memo = new QPlainTextEdit(FromModel(*f.Text), this);
       place(memo);
-      connect(memo, &QPlainTextEdit::textChanged, this, [this] { Changed(); });
+      connect(memo, &QPlainTextEdit::textChanged, this, [this, &f] { Changed(&f); });
       break;
     }
     case K::Check: {
@@ -362,7 +365,7 @@ void FormDialog::AddField(size_t index, const DialogField& f) {
       s.Grid->addWidget(check, row, 0, 1, 3);
       bound_.push_back({&f, check, nullptr, 0, {}});
       if (f.Focus) focus_ = check;
-      connect(check, &QCheckBox::toggled, this, [this] { Changed(); });
+      connect(check, &QCheckBox::toggled, this, [this, &f] { Changed(&f); });
       break;
     }
     case K::Radio: {
@@ -380,8 +383,8 @@ void FormDialog::AddField(size_t index, const DialogField& f) {
       }
       bound_.push_back({&f, first, group, 0, {}});
       if (f.Focus) focus_ = first;
-      connect(group, &QButtonGroup::idToggled, this, [this](int, bool on) {
-        if (on) Changed();
+      connect(group, &QButtonGroup::idToggled, this, [this, &f](int, bool on) {
+        if (on) Changed(&f);
       });
       break;
     }
@@ -390,7 +393,7 @@ void FormDialog::AddField(size_t index, const DialogField& f) {
       for (const Text2& c : f.Choices) combo->addItem(UiText(c));
       combo->setCurrentIndex(ChosenIndex(f));
       place(combo);
-      connect(combo, &QComboBox::currentIndexChanged, this, [this] { Changed(); });
+      connect(combo, &QComboBox::currentIndexChanged, this, [this, &f] { Changed(&f); });
       break;
     }
     case K::Note: {
@@ -428,6 +431,7 @@ void FormDialog::AddField(size_t index, const DialogField& f) {
       button->setObjectName(name);
       button->setAutoDefault(false);
       s.Grid->addWidget(button, row, 0, 1, 3);
+      if (f.EnabledWhen) enablers_.emplace_back(&f, button);
       connect(button, &QPushButton::clicked, this, [this, &f] { ChooseFileFor(f); });
       break;
     }
@@ -443,6 +447,7 @@ void FormDialog::AddField(size_t index, const DialogField& f) {
         s.Grid->addLayout(s.ButtonRow, row, 0, 1, 3);
       }
       s.ButtonRow->addWidget(button);
+      if (f.EnabledWhen) enablers_.emplace_back(&f, button);
       connect(button, &QPushButton::clicked, this, [this, &f] {
         Store();
         if (f.Action) f.Action();
@@ -458,19 +463,99 @@ void FormDialog::AddField(size_t index, const DialogField& f) {
       previews_.push_back(box);
       break;
     }
+    case K::List: {
+      // Whole lines are chosen, one at a time; Follow fills the list.
+      auto* list = new QTreeWidget(this);
+      list->setObjectName(name);
+      list->setRootIsDecorated(false);
+      list->setUniformRowHeights(true);
+      list->setAllColumnsShowFocus(true);
+      list->setSelectionBehavior(QAbstractItemView::SelectRows);
+      list->setSelectionMode(QAbstractItemView::SingleSelection);
+      list->setColumnCount(std::max<int>(1, static_cast<int>(f.Columns.size())));
+      if (f.Columns.empty()) {
+        list->setHeaderHidden(true);
+      } else {
+        QStringList headings;
+        for (const Text2& c : f.Columns) headings << UiText(c);
+        list->setHeaderLabels(headings);
+      }
+      if (f.Label.Empty()) {
+        s.Grid->addWidget(list, row, 0, 1, 3);
+      } else {
+        auto* label = new QLabel(UiText(f.Label), this);
+        label->setBuddy(list);
+        s.Grid->addWidget(label, row, 0, 1, 3);
+        s.Grid->addWidget(list, s.Rows++, 0, 1, 3);
+      }
+      bound_.push_back({&f, list, nullptr, 0, {}});
+      if (f.Focus) focus_ = list;
+      connect(list, &QTreeWidget::itemSelectionChanged, this, [this, &f, list] { ListChosen(f, list); });
+      break;
+    }
   }
 }
 
-void FormDialog::Changed() {
+void FormDialog::Changed(const DialogField* edited) {
   if (!live_ || reloading_) return;
   Store();
+  if (edited && edited->OnChange) {
+    edited->OnChange();
+    Reload();
+  }
   Follow();
 }
 
 void FormDialog::Follow() {
   for (auto& [title, s] : sections_)
     if (s.ShownWhile && s.Box) s.Box->setVisible(*s.ShownWhile == s.ShownValue);
+  for (const BoundWidget& b : bound_)
+    if (b.Field->Type == DialogField::Kind::List) ShowList(*b.Field, static_cast<QTreeWidget*>(b.Widget));
+  for (auto& [f, w] : enablers_) w->setEnabled(f->EnabledWhen());
   for (QWidget* preview : previews_) preview->update();
+}
+
+void FormDialog::ShowList(const DialogField& f, QTreeWidget* list) {
+  const bool wasReloading = reloading_;
+  reloading_ = true;  // what is shown here is no choice of the user's
+  QStringList lines;
+  if (f.Lines)
+    for (const std::string& line : f.Lines()) lines << QString::fromStdString(line);
+  // Filled again only when the lines changed, so that the list keeps its place.
+  const QVariant shown = list->property("lines");
+  if (!shown.isValid() || shown.toStringList() != lines) {
+    list->clear();
+    for (const QString& line : lines) new QTreeWidgetItem(list, line.split(QLatin1Char('\t')));
+    if (lines.isEmpty() && !f.EmptyText.Empty()) {
+      auto* empty = new QTreeWidgetItem(list, QStringList{UiText(f.EmptyText)});
+      empty->setFlags(Qt::ItemIsEnabled);
+      empty->setFirstColumnSpanned(true);
+    }
+    if (list->columnCount() > 1) list->resizeColumnToContents(0);
+    list->setProperty("lines", lines);
+  }
+  const int32_t chosen = *f.Number;
+  if (chosen >= 0 && chosen < lines.size()) {
+    QTreeWidgetItem* item = list->topLevelItem(chosen);
+    list->setCurrentItem(item);
+    list->scrollToItem(item);
+  } else {
+    list->clearSelection();
+    list->setCurrentItem(nullptr);
+  }
+  reloading_ = wasReloading;
+}
+
+void FormDialog::ListChosen(const DialogField& f, QTreeWidget* list) {
+  if (reloading_) return;
+  const QList<QTreeWidgetItem*> chosen = list->selectedItems();
+  const int32_t row = chosen.isEmpty() ? -1 : static_cast<int32_t>(list->indexOfTopLevelItem(chosen.first()));
+  if (row == *f.Number) return;
+  Store();
+  *f.Number = row;
+  if (f.OnSelect) f.OnSelect(row);
+  Reload();
+  Follow();
 }
 
 void FormDialog::Reload() {
@@ -518,6 +603,13 @@ void FormDialog::done(int result) {
 void FormDialog::ChooseFileFor(const DialogField& f) {
   const QString path = ChooseFile(this, {UiText(f.Label).remove(QLatin1Char('&')), UiText(f.FileFilter), {}, {}, false});
   if (path.isEmpty()) return;
+  if (f.TakePath) {
+    Store();
+    f.TakePath(QFile::encodeName(path).toStdString());
+    Reload();
+    Follow();
+    return;
+  }
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return;  // cannot be read: the previous value stays
   const QByteArray data = file.readAll();
@@ -622,6 +714,7 @@ void FormDialog::Store() {
       case K::File:
       case K::Button:
       case K::Preview:
+      case K::List:  // taken when the user chooses a line
         break;
     }
   }

@@ -1,10 +1,11 @@
 // The generic dialog view: pages, group boxes, spin boxes, edit fields,
 // check boxes, radio groups, lists, colour swatches, font buttons, preset
-// buttons and previews built from a model's description, with OK, Cancel and
-// Help. Forms with previews, presets or groups that follow a list keep the
-// model's values up to date while the user edits (the model is the dialog's
-// own copy; Cancel puts back what it held); the element takes them only when
-// its model applies them after OK.
+// buttons, previews and lists of lines built from a model's description, with
+// OK, Cancel and Help. Forms with previews, presets, lists of lines, buttons
+// that follow the model or groups that follow a list keep the model's values
+// up to date while the user edits (the model is the dialog's own copy;
+// Cancel puts back what it held); the element takes them only when its model
+// applies them after OK.
 #pragma once
 
 #include <string>
@@ -18,6 +19,7 @@ class QGridLayout;
 class QGroupBox;
 class QHBoxLayout;
 class QTabWidget;
+class QTreeWidget;
 class QVBoxLayout;
 
 namespace telvarin {
@@ -70,8 +72,13 @@ class FormDialog : public DialogView {
   // a preset; previews and shown groups follow.
   void Store();
   void Reload();
-  void Changed();
+  // A field changed (null: a chooser's value); its OnChange runs.
+  void Changed(const DialogField* edited = nullptr);
   void Follow();
+  // A list shows the model's lines and its chosen one; the user's choice
+  // goes to the model.
+  void ShowList(const DialogField& f, QTreeWidget* list);
+  void ListChosen(const DialogField& f, QTreeWidget* list);
   // What a live form's field held when it opened, put back on Cancel.
   struct Saved {
     std::string Text;
@@ -92,6 +99,7 @@ class FormDialog : public DialogView {
   QTabWidget* tabs_ = nullptr;
   std::vector<std::pair<Text2, QVBoxLayout*>> pages_;
   std::vector<QWidget*> previews_;
+  std::vector<std::pair<const DialogField*, QWidget*>> enablers_;  // fields with EnabledWhen
   bool live_ = false;
   bool reloading_ = false;
   std::vector<Saved> snapshot_;  // one per field of the form
