@@ -83,7 +83,7 @@ TFP_Element* AddDecoration(TFrontplatte& panel, const char* cls, Rect bounds) {
 // A 1 s clock counts CO1 and starts the stopwatch; every second the table
 // takes the count and the stopwatch's seconds. The week timer is on from
 // 08:00 to 17:00 on working days and lights an LED; the alarm clock rings
-// at 12:00.
+// at 12:00:10.
 void ClocksPage(Project& project) {
   TPlatine& sheet = project.Root;
   TFrontplatte& panel = project.Panel;
@@ -132,7 +132,7 @@ void ClocksPage(Project& project) {
   weekly.SortEntries();
   TIOBauteil* workLed = PlaceShown(sheet, "TBTLed", {700, 3700}, {370, 50, 15, 15});
   TIOBauteil* alarm = PlaceShown(sheet, "TBTSchaltUhr", {100, 4100}, {250, 90, 110, 34});
-  static_cast<TSchaltUhr&>(*alarm->FrontElement).AlarmTime = 0.5;
+  static_cast<TSchaltUhr&>(*alarm->FrontElement).AlarmTime = (12 * 3600 + 10) / 86400.0;
   TIOBauteil* alarmLed = PlaceShown(sheet, "TBTLed", {700, 4100}, {370, 100, 15, 15});
 
   auto route = [&sheet](TIOBauteil* from, int32_t output, std::vector<Target> to) {
