@@ -866,6 +866,17 @@ void TableElementDialog::Describe(DialogForm& form) {
   form.Caption = {"Tabelle", "Table"};
   form.Swatch(kColoursGroup, {"Zeichenfarbe:", "Text colour:"}, TextColour);
   form.Swatch(kColoursGroup, {"Hintergrund:", "Background:"}, Background);
+  form.Preview({"Vorschau", "Preview"}, {134, 60}, [this](Canvas& c, int32_t) {
+    TTabelle look;
+    look.SetKanal(1);
+    look.Headings[0].Set("1");
+    look.SetSize(look.Width, 60);
+    look.TextColour = TextColour;
+    look.Background = Background;
+    look.AppendRow({1.5});
+    look.Paint(c);
+    return Point{look.Width, look.Height};
+  });
   for (size_t i = 0; i < Headings.size() && i < 10; ++i)
     form.Edit({"Überschriften", "Headings"},
               {(std::string("Kanal ") + kNumbers[i]).c_str(), (std::string("Channel ") + kNumbers[i]).c_str()},
@@ -914,6 +925,17 @@ void AlarmClockDialog::Describe(DialogForm& form) {
   form.Swatch(kColoursGroup, {"Zeichenfarbe:", "System time:"}, TextColour);
   form.Swatch(kColoursGroup, {"Alarmfarbe:", "Alarm time:"}, AlarmColour);
   form.Swatch(kColoursGroup, {"Hintergrund:", "Background:"}, Background);
+  form.Preview({"Vorschau", "Preview"}, {e_.Width, e_.Height}, [this](Canvas& c, int32_t) {
+    TSchaltUhr look;
+    look.SetSize(e_.Width, e_.Height);
+    look.TextColour = TextColour;
+    look.AlarmColour = AlarmColour;
+    look.Background = Background;
+    look.AlarmTime = (std::clamp(Hour, 0, 23) * 3600 + std::clamp(Minute, 0, 59) * 60 + std::clamp(Second, 0, 59)) / 86400.0;
+    look.Weekday = std::clamp(Weekday, 0, 7);
+    look.Paint(c);
+    return Point{look.Width, look.Height};
+  });
   const Text2 alarm{"Alarmzeit", "Alarm time"};
   form.Spin(alarm, {"H   :   M   :   S", "H   :   M   :   S"}, Hour, 0, 23);
   form.Spin(alarm, {}, Minute, 0, 59);
@@ -1040,6 +1062,15 @@ void TimeSwitchDialog::Describe(DialogForm& form) {
   form.Caption = week ? Text2{"Wochenschaltuhr", "Week timer"} : Text2{"Tagesschaltuhr", "Day timer"};
   form.Swatch(kColoursGroup, {"Zeichenfarbe:", "System time:"}, TextColour);
   form.Swatch(kColoursGroup, {"Hintergrund:", "Background:"}, Background);
+  // Today's date and time in the chosen colours.
+  form.Preview({"Vorschau", "Preview"}, {e_.Width, e_.Height}, [this](Canvas& c, int32_t) {
+    TWochenSchaltuhr look;
+    look.SetSize(e_.Width, e_.Height);
+    look.TextColour = TextColour;
+    look.Background = Background;
+    look.Paint(c);
+    return Point{look.Width, look.Height};
+  });
   const Text2 times{"Schaltzeiten", "Alarm time"};
   // An editor changed while a line is chosen changes that entry at once.
   const auto edited = [this] { EditorsChanged(); };

@@ -2,6 +2,7 @@
 // their models, their components in a circuit, settings files and storage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -491,6 +492,35 @@ TEST(ClockDialogs, TimeSwitchListIsEditedAsACopyAndKeptSorted) {
   EXPECT_EQ(dd.Line(dd.Entries[0]), "06:00:00 einschalten");
   dd.DeleteAll();
   EXPECT_TRUE(dd.Entries.empty());
+}
+
+// Each dialog's "Vorschau" shows the element in the colours being chosen.
+TEST(ClockDialogs, PreviewsShowTheChosenBackground) {
+  const Colour chosen = Rgb(1, 2, 3);
+  TTabelle table;
+  TStopUhr watch;
+  TSchaltUhr alarm;
+  TWochenSchaltuhr week;
+  TableElementDialog t(table);
+  StopwatchDialog s(watch);
+  AlarmClockDialog a(alarm);
+  TimeSwitchDialog w(week);
+  const std::pair<ElementDialog*, Colour*> cases[] = {
+      {&t, &t.Background}, {&s, &s.Background}, {&a, &a.Background}, {&w, &w.Background}};
+  for (const auto& [dialog, background] : cases) {
+    *background = chosen;
+    DialogForm form;
+    dialog->Describe(form);
+    const auto preview = std::find_if(form.Fields.begin(), form.Fields.end(),
+                                      [](const DialogField& f) { return f.Type == DialogField::Kind::Preview; });
+    ASSERT_NE(preview, form.Fields.end()) << dialog->DialogClass();
+    EXPECT_EQ(std::string(preview->Group.German), "Vorschau");
+    RecordingCanvas c;
+    preview->PaintPreview(c, 0);
+    const auto rects = c.OfKind(RecordingCanvas::Op::Rectangle);
+    EXPECT_TRUE(std::any_of(rects.begin(), rects.end(), [&](const auto* r) { return r->With.Brush == chosen; }))
+        << dialog->DialogClass();
+  }
 }
 
 // ---- painting --------------------------------------------------------------------------------
