@@ -30,6 +30,7 @@
 #include "app/frontpanel/fp_window.h"
 #include "app/help_viewer.h"
 #include "app/model/compiler.h"
+#include "app/model/panel_companion.h"
 #include "app/palette_view.h"
 #include "app/picture_reader.h"
 #include "app/print_dialog.h"
@@ -206,6 +207,11 @@ MainWindow::MainWindow(SettingsLocation where, bool runtimeMode)
   Folders().Program = where_.ProgramFolder();
   Folders().Projects = settings_.ProjectsFolder;
   if (!runtime_) {
+    const WindowPlacement& fp = settings_.FrontPanel;
+    const WindowPlacement fpDefault = Settings().FrontPanel;
+    panel_->SetPlacement(FitToScreens({fp.X, fp.Y, fp.Width, fp.Height},
+                                      {fpDefault.X, fpDefault.Y, fpDefault.Width, fpDefault.Height}, 120, 80),
+                         fp.Maximized);
     project_->Root.ShowGrid = settings_.Grid;
     Command("grid")->setChecked(settings_.Grid);
     Command("hints")->setChecked(settings_.Hints);
@@ -253,13 +259,8 @@ void MainWindow::CreatePanelWindow() {
     hw::ShowHardwareOverview(project_->Root, runtime_);
     if (running) project_->Root.StartAll();
   });
-  if (!runtime_) {
-    const WindowPlacement& fp = settings_.FrontPanel;
-    const WindowPlacement d = Settings().FrontPanel;
-    panel_->setGeometry(FitToScreens({fp.X, fp.Y, fp.Width, fp.Height}, {d.X, d.Y, d.Width, d.Height}, 120, 80));
-    if (fp.Maximized) panel_->setWindowState(Qt::WindowMaximized);
-  }
   panel_->Refresh();
+  panel_->ListenForPageActivation();
 }
 
 void MainWindow::ShowPanel() {
@@ -728,6 +729,7 @@ bool MainWindow::OpenProject(const QString& path) {
   fileName_ = QFileInfo(path).absoluteFilePath();
   trust_.Opened(fileName_.toStdString());
   panel_->ProjectPath = fileName_.toStdString();
+  if (ReadPanelCompanion(*project_, fileName_.toStdString())) panel_->Refresh();
   RememberInHistory(fileName_);
   RefreshTitle();
   RefreshStates();
@@ -756,6 +758,9 @@ bool MainWindow::SaveProjectAs(const QString& path) {
     ShowError(T("Speichern", "Save"), QString::fromUtf8(e.what()));
     return false;
   }
+  if (const std::string error = WritePanelCompanion(*project_, QFileInfo(path).absoluteFilePath().toStdString());
+      !error.empty())
+    ShowError(T("Speichern", "Save"), QString::fromUtf8(error));
   fileName_ = QFileInfo(path).absoluteFilePath();
   RememberInHistory(fileName_);
   RefreshTitle();
@@ -1074,6 +1079,7 @@ bool MainWindow::Start(const StartOptions& options) {
     setWindowTitle(title.isEmpty() ? QFileInfo(QCoreApplication::applicationFilePath()).fileName() : title);
     // Only the front panel is seen; the main window stays hidden.
     panel_->ProjectPath = comp;
+    ReadPanelCompanion(*project_, comp);
     panel_->Refresh();
     ShowPanel();
     StartRun();
@@ -1209,8 +1215,12 @@ void MainWindow::RunSlice() {
     FinishAutomatedRun();
     return;
   }
-  // A stop block ended the run inside the slice.
-  if (!runner_->IsRunning()) StopRun();
+  // A stop block ended the run inside the slice: in the compiled program
+  // that closes the front panel, which ends the program.
+  if (!runner_->IsRunning()) {
+    StopRun();
+    if (runtime_) panel_->close();
+  }
 }
 
 void MainWindow::RunTick() {
@@ -1300,9 +1310,12 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     return;
   }
   const bool automated = options_.RunForSeconds > 0 || options_.StopAfterSteps > 0;
-  if (runtime_) {
-    RuntimeWriteBack();
-  } else if (!automated) {
+  if (runtime_) RuntimeWriteBack();
+  // A run the command line asked for leaves no files beside its project.
+  if (!automated || runtime_)
+    if (const std::string error = WritePanelCompanion(*project_, fileName_.toStdString()); !error.empty())
+      std::fprintf(stderr, "%s\n", error.c_str());
+  if (!runtime_ && !automated) {
     settings_.FrontPanel.Maximized = panel_->isMaximized();
     if (!panel_->isMaximized()) {
       const QRect g = panel_->geometry();
@@ -1324,7 +1337,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
   e->accept();
   panel_->hide();
   // The runtime's only visible window is the front panel.
-  if (runtime_) QCoreApplication::quit();
+  if (runtime_) ExitApplication(0);
 }
 
 }  // namespace telvarin

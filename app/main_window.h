@@ -101,7 +101,8 @@ class MainWindow : public QMainWindow {
   // SIGINT or SIGTERM: stop a run, close as a normal exit does without the
   // query, and leave the event loop with 128 + the signal's number.
   void EndBySignal(int signal);
-  // How EndBySignal leaves the event loop (tests record the status).
+  // How the program leaves the event loop: EndBySignal, and the end of the
+  // compiled program (tests record the status).
   std::function<void(int)> ExitApplication = [](int status) { QCoreApplication::exit(status); };
   uint64_t StepsSinceStart() const { return lastSteps_; }
   // The label showing the status text and the step rate.

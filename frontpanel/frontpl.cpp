@@ -72,6 +72,7 @@ void TFrontplatte::ReadWindowRecord(TReader& r, int version) {
   WindowTop = r.ReadInt16Raw();
   WindowWidth = r.ReadInt16Raw();
   WindowHeight = r.ReadInt16Raw();
+  if (version <= 1) GrowWindow(kStatusBarHeight);
   LoadedVersion = version;
   r.Read(TitleBlock.Bytes.data(), TitleBlock.Bytes.size());
   Tabs.clear();
@@ -106,12 +107,17 @@ void TFrontplatte::ReadWindowRecord(TReader& r, int version) {
     IconFile.clear();
     AllowHardwareDialog = false;
     PanelColorValue = kButtonFace;
+    GrowWindow(kToolPanelHeight);
   }
   SetPanelColor(PanelColorValue);
   // A stored tab index outside the tabs shows the first page; the stored
   // value is kept for writing back.
   MainPage.SetAktiveFrontplatte(ActiveTab >= 0 && ActiveTab < static_cast<int32_t>(Tabs.size()) ? ActiveTab : 0);
   SetRunMode(RunMode);
+}
+
+void TFrontplatte::GrowWindow(int16_t by) {
+  WindowHeight = static_cast<int16_t>(std::min<int32_t>(WindowHeight + by, INT16_MAX));
 }
 
 // ---- modes ---------------------------------------------------------------------

@@ -65,6 +65,12 @@ class TFrontplatte {
   bool AllowHardwareDialog = false;
   uint32_t PanelColorValue = kButtonFace;
   int LoadedVersion = 3;
+  // The heights of the window's status bar and of its tool panel (tab strip
+  // and tool bars). Records of format version 1 measured the window without
+  // the status bar, those before version 3 without the tool panel; reading
+  // them adds what is missing, so that the page keeps its size.
+  static constexpr int16_t kStatusBarHeight = 24;
+  static constexpr int16_t kToolPanelHeight = 31;
 
   std::string Title() const { return TitleBlock.Get(); }
   void SetTitle(const std::string& title) { TitleBlock.Set(title); }
@@ -141,6 +147,7 @@ class TFrontplatte {
 
  private:
   bool Ask(const PanelMessage& m) const { return OnMessage ? OnMessage(m) : false; }
+  void GrowWindow(int16_t by);
   void WritePlacement(SettingsIni& ini) const;
   void ReadPlacement(const SettingsIni& ini);
 };

@@ -68,6 +68,16 @@ bool OpenDocument(const std::string& path) {
   return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
 }
 
+// The page-activation component's way to the window.
+class WindowPages : public PanelPages {
+ public:
+  explicit WindowPages(FrontPanelWindow& window) : window_(window) {}
+  void ActivatePage(int32_t index) override { window_.ShowPage(index); }
+
+ private:
+  FrontPanelWindow& window_;
+};
+
 }  // namespace
 
 FrontPanelWindow::FrontPanelWindow(TFrontplatte& model, QWidget* parent)
@@ -92,12 +102,16 @@ FrontPanelWindow::FrontPanelWindow(TFrontplatte& model, QWidget* parent)
   top->addWidget(runBar_);
   top->addStretch(1);
   outer->addWidget(toolPanel_);
+  // Bars that do not fit are cut off: the window may be as narrow as the
+  // project or the settings make it.
+  toolPanel_->setSizePolicy(QSizePolicy::Ignored, toolPanel_->sizePolicy().verticalPolicy());
 
   view_ = new PageView(model_, this);
   view_->installEventFilter(this);
   outer->addWidget(view_, 1);
 
   BuildStatusBar();
+  statusBar_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   outer->addWidget(statusBar_);
 
   connect(tabs_, &QTabBar::currentChanged, this, [this](int i) {
@@ -126,9 +140,13 @@ FrontPanelWindow::FrontPanelWindow(TFrontplatte& model, QWidget* parent)
       return true;
     };
   Refresh();
+  pages_ = std::make_unique<WindowPages>(*this);
+  SetFrontPanelPages(pages_.get());
 }
 
-FrontPanelWindow::~FrontPanelWindow() = default;
+FrontPanelWindow::~FrontPanelWindow() {
+  if (&FrontPanelPages() == pages_.get()) SetFrontPanelPages(nullptr);
+}
 
 void FrontPanelWindow::BuildToolBars() {
   editBar_ = new QToolBar(toolPanel_);
@@ -169,6 +187,8 @@ void FrontPanelWindow::BuildToolBars() {
 void FrontPanelWindow::BuildStatusBar() {
   statusBar_ = new QWidget(this);
   statusBar_->setObjectName(QStringLiteral("statusBar"));
+  // The height old project files leave out of their window record.
+  statusBar_->setFixedHeight(TFrontplatte::kStatusBarHeight);
   auto* row = new QHBoxLayout(statusBar_);
   row->setContentsMargins(4, 1, 4, 1);
   row->setSpacing(1);
@@ -239,15 +259,20 @@ void FrontPanelWindow::BuildStatusBar() {
 
 void FrontPanelWindow::Refresh() {
   SetPanelColor(model_.PanelColorValue);
-  if (model_.WindowWidth > 0 && model_.WindowHeight > 0) {
+  const TFrontplatte& m = model_;
+  const WindowRect place{m.WindowLeft, m.WindowTop, m.WindowWidth, m.WindowHeight};
+  if (m.WindowState == 2) {
+    if (!isMaximized()) setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+  } else if (placed_ && place == *placed_) {
+    // Where the application put the window, and nothing read since.
+  } else if (m.WindowWidth > 0 && m.WindowHeight > 0) {
     // The project may come from a machine with other screens, or say
     // anything at all: fitted to this one's, the window's place otherwise.
-    const TFrontplatte& m = model_;
     const QRect now(pos(), size());  // as resize and move below take it
-    const QRect r = FitToScreens({m.WindowLeft, m.WindowTop, m.WindowWidth, m.WindowHeight},
-                                 {now.x(), now.y(), now.width(), now.height()}, 120, 80);
+    const QRect r = FitToScreens(place, {now.x(), now.y(), now.width(), now.height()}, 120, 80);
     applied_ = r;
     applying_ = true;
+    if (isMaximized()) setWindowState(windowState() & ~Qt::WindowMaximized);
     resize(r.size());
     move(r.topLeft());
     applying_ = false;
@@ -258,6 +283,22 @@ void FrontPanelWindow::Refresh() {
   ApplyWindowIcon();
   if (actHints_) actHints_->setChecked(model_.ShowHints);
   view_->update();
+}
+
+void FrontPanelWindow::SetPlacement(const QRect& rect, bool maximised) {
+  applying_ = true;
+  if (isMaximized()) setWindowState(windowState() & ~Qt::WindowMaximized);
+  setGeometry(rect);
+  applying_ = false;
+  applied_ = QRect(pos(), size());
+  auto word = [](int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); };
+  model_.WindowLeft = word(rect.x());
+  model_.WindowTop = word(rect.y());
+  model_.WindowWidth = word(rect.width());
+  model_.WindowHeight = word(rect.height());
+  model_.WindowState = maximised ? 2 : 0;
+  placed_ = WindowRect{model_.WindowLeft, model_.WindowTop, model_.WindowWidth, model_.WindowHeight};
+  if (maximised) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void FrontPanelWindow::SyncTabs() {
@@ -360,8 +401,10 @@ void FrontPanelWindow::SetRunMode(bool on) {
 }
 
 bool FrontPanelWindow::ShowPage(int index) {
-  if (!model_.ActivatePage(index)) return false;
-  borrowed_ = nullptr;
+  if (index < 0 || index >= static_cast<int>(model_.Tabs.size())) return false;
+  // A macro page filling the window goes back to its place first.
+  if (borrowed_) FocusPage(nullptr);
+  model_.ActivatePage(index);
   SyncTabs();
   SyncCaption();
   view_->update();
@@ -544,7 +587,8 @@ void FrontPanelWindow::LoadSettings() {
   if (file.isEmpty()) return;
   lastSettingsFile_ = file.toStdString();
   model_.LoadSettingsFile(lastSettingsFile_);
-  view_->update();
+  // The file's placement too.
+  Refresh();
 }
 
 void FrontPanelWindow::ShowHelp() {
@@ -631,18 +675,21 @@ void FrontPanelWindow::closeEvent(QCloseEvent* ev) {
 }
 
 void FrontPanelWindow::RememberGeometry() {
-  if (applying_ || (applied_ && QRect(pos(), size()) == *applied_)) return;
+  if (applying_) return;
   if (isMaximized() || isMinimized()) {
     model_.WindowState = isMaximized() ? 2 : 1;
     return;
   }
   model_.WindowState = 0;
+  if (applied_ && QRect(pos(), size()) == *applied_) return;
   const QRect g = geometry();
   auto word = [](int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); };
   model_.WindowLeft = word(g.left());
   model_.WindowTop = word(g.top());
   model_.WindowWidth = word(g.width());
-  model_.WindowHeight = word(g.height());
+  // The record holds the window with its status bar, which run mode takes
+  // away: otherwise every run of a compiled program would start it smaller.
+  model_.WindowHeight = word(g.height() + (model_.RunMode ? TFrontplatte::kStatusBarHeight : 0));
 }
 
 void FrontPanelWindow::resizeEvent(QResizeEvent* ev) {

@@ -17,8 +17,10 @@
 //            arrangement changed: the project is modified),
 //            CloseInRuntimeRequested (closing in the standalone runtime).
 //   ProjectPath names the settings files; StandaloneRuntime for the runtime.
+//   at start-up: panel.SetPlacement(rect, maximised) (the settings' place)
 //   ListenForPageActivation(): other programs may then show a page (see
-//   page_activation.h).
+//   page_activation.h). The page-activation component shows its pages in
+//   the newest window while that lives.
 #pragma once
 
 #include <QImage>
@@ -28,6 +30,8 @@
 #include <optional>
 #include <string>
 
+#include "app/model/window_fit.h"
+#include "components/system.h"
 #include "frontpanel/frontpl.h"
 
 class QAbstractButton;
@@ -62,8 +66,11 @@ class FrontPanelWindow : public QWidget {
   bool ShowPage(int index);
   // Makes a macro page fill the window (nullptr: the main page).
   void FocusPage(TDesign* page);
-  // Re-reads the model: tabs, caption, colour, size, tool bars.
+  // Re-reads the model: tabs, caption, colour, place and size, tool bars.
   void Refresh();
+  // Puts the window at a place of the application's choosing (fitted to the
+  // screens) and makes that the model's place, so that Refresh keeps it.
+  void SetPlacement(const QRect& rect, bool maximised);
   void SelectElement(TFP_Element* e);
   void DeselectElement(TFP_Element* e);
 
@@ -149,10 +156,13 @@ class FrontPanelWindow : public QWidget {
   // the project's record keeps the place it was read with.
   std::optional<QRect> applied_;
   bool applying_ = false;
+  // Where SetPlacement put it (the model's record then).
+  std::optional<WindowRect> placed_;
   std::string lastSettingsFile_;
   TDesign* borrowed_ = nullptr;  // the macro page filling the window
   Rect borrowedBounds_;
   std::unique_ptr<PageActivationServer> activation_;
+  std::unique_ptr<PanelPages> pages_;  // what the page-activation component reaches
 };
 
 }  // namespace telvarin

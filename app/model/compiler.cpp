@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <set>
 
+#include "app/model/panel_companion.h"
 #include "components/bt_dll.h"
 #include "components/files.h"
 #include "components/memory.h"
@@ -272,6 +273,12 @@ void Compiler::Run(const std::string& folder, const std::string& target) {
   try {
     SaveCompiledProject(comp, *in_.Source);
     Add(std::string(kCompiledProjectName) + " ... OK");
+    // The panel's companion goes with it; only a failure is worth a line.
+    if (const std::string error = WritePanelCompanion(*in_.Source, comp); !error.empty()) {
+      ++failures_;
+      Add(BareFileName(TFrontplatte::DefaultSettingsPath(comp)) + " ... " + Tr("*** FEHLER ***", "*** ERROR ***") +
+          " (" + error + ")");
+    }
   } catch (const std::exception& e) {
     ++failures_;
     Add(std::string(kCompiledProjectName) + " ... " + Tr("*** FEHLER ***", "*** ERROR ***") + " (" + e.what() + ")");
