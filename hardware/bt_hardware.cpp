@@ -9,6 +9,11 @@ namespace telvarin::hw {
 
 namespace {
 
+// Set while a port's wait runs the circuit's background step. A wait that
+// starts inside that step (another port pausing) only passes events on:
+// one level of nesting, however many ports wait.
+thread_local bool g_inBackgroundStep = false;
+
 bool SameText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -165,8 +170,19 @@ void TBTHardware::Calculate() {
 void TBTHardware::PrepareRun(TPlatine& root) {
   if (!interface_) return;
   TPlatine* circuit = &root;
+  // A pausing port keeps the circuit running: each pass of its wait is one
+  // step of the whole circuit (where the waiting port itself is skipped as
+  // Busy), then a turn for the user interface, which may stop the run and
+  // so end the wait.
   auto idle = [circuit] {
     DrainPortEvents();
+    if (!g_inBackgroundStep) {
+      struct Nested {
+        Nested() { g_inBackgroundStep = true; }
+        ~Nested() { g_inBackgroundStep = false; }
+      } nested;
+      circuit->Step();
+    }
     circuit->Host().ProcessMessages();
   };
   interface_->OnIdle = idle;

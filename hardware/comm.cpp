@@ -45,11 +45,19 @@ void TCommEventThread::Run() {
   bool modemWorks = watchModem && line_.ModemStatus(modem) == 0;
   int outq = 0;
   while (!stop_) {
-    const bool poll = seen > 0 || modemWorks || hungUp || (mask_ & evTxEmpty);
-    const SerialLine::Wake w = line_.WaitEvent(!hungUp && seen == 0, poll ? 10 : -1);
-    if (stop_ || w == SerialLine::Wake::Woken) continue;
+    SerialLine::Wake w;
+    if (hungUp) {
+      // The other end is gone (device unplugged) and stays gone until the
+      // port is opened again, which makes a new thread: sleep until asked
+      // to end instead of being woken by the hang-up on every look.
+      w = line_.WaitEvent(SerialLine::Watch::WakeOnly, -1);
+    } else {
+      const bool poll = seen > 0 || modemWorks || (mask_ & evTxEmpty);
+      w = line_.WaitEvent(seen == 0 ? SerialLine::Watch::Input : SerialLine::Watch::HangUp, poll ? 10 : -1);
+    }
+    if (stop_ || hungUp || w == SerialLine::Wake::Woken) continue;
     uint32_t events = 0;
-    if (w == SerialLine::Wake::HangUp && !hungUp) {
+    if (w == SerialLine::Wake::HangUp) {
       hungUp = true;
       events |= evError;
     }

@@ -17,8 +17,9 @@ namespace telvarin::hw {
 
 // ---- pin editor ----------------------------------------------------------------------
 
-void TPinEdit::Attach(TIOInterface* device) {
-  device_ = device;
+TPinEdit::PortCopy TPinEdit::CopyOf(const TIOPort& port) { return {port.Name, port.Pins}; }
+
+void TPinEdit::ClearSelection() {
   Port = Pin = -1;
   Labels.clear();
   Descriptions.clear();
@@ -26,27 +27,42 @@ void TPinEdit::Attach(TIOInterface* device) {
   RangeEnabled = false;
 }
 
+void TPinEdit::Attach(TIOInterface* device) {
+  device_ = device;
+  ports_.clear();
+  if (device_)
+    for (const auto& p : device_->Ports) ports_.push_back(CopyOf(*p));
+  ClearSelection();
+}
+
+void TPinEdit::FollowPorts() {
+  Store();
+  const std::size_t n = device_ ? device_->Ports.size() : 0;
+  if (ports_.size() > n) ports_.resize(n);
+  for (std::size_t k = ports_.size(); k < n; ++k) ports_.push_back(CopyOf(*device_->Ports[k]));
+  ClearSelection();
+}
+
 std::vector<std::string> TPinEdit::PortNames() const {
   std::vector<std::string> names;
-  if (device_)
-    for (const auto& p : device_->Ports) names.push_back(p->Name);
+  for (const PortCopy& p : ports_) names.push_back(p.Name);
   return names;
 }
 
-TIOPort* TPinEdit::CurrentPort() const {
-  if (!device_ || Port < 0 || Port >= static_cast<int>(device_->Ports.size())) return nullptr;
-  return device_->Ports[static_cast<std::size_t>(Port)].get();
+TPinEdit::PortCopy* TPinEdit::CurrentPort() {
+  if (Port < 0 || Port >= static_cast<int>(ports_.size())) return nullptr;
+  return &ports_[static_cast<std::size_t>(Port)];
 }
 
 void TPinEdit::Store() {
-  TIOPort* p = CurrentPort();
+  PortCopy* p = CurrentPort();
   if (!p) return;
   for (std::size_t i = 0; i < Descriptions.size() && i < p->Pins.size(); ++i) p->Pins[i].Description = Descriptions[i];
   if (Pin < 0 || Pin >= static_cast<int>(p->Pins.size())) return;
   TPin& pin = p->Pins[static_cast<std::size_t>(Pin)];
   if (!pin.RangeEditable) return;
   Value lo = 0, hi = 0;
-  if (TextToValue(RangeMinText, lo) && TextToValue(RangeMaxText, hi)) {
+  if (TextToValue(RangeMinText, lo) && TextToValue(RangeMaxText, hi) && std::isfinite(lo) && std::isfinite(hi)) {
     pin.RangeMin = lo;
     pin.RangeMax = hi;
   } else {
@@ -55,15 +71,27 @@ void TPinEdit::Store() {
   }
 }
 
+void TPinEdit::WriteBack() {
+  Store();
+  if (!device_) return;
+  for (std::size_t k = 0; k < ports_.size() && k < device_->Ports.size(); ++k) {
+    std::vector<TPin>& target = device_->Ports[k]->Pins;
+    const std::vector<TPin>& edited = ports_[k].Pins;
+    for (std::size_t i = 0; i < target.size() && i < edited.size(); ++i) {
+      target[i].Description = edited[i].Description;
+      if (target[i].RangeEditable) {
+        target[i].RangeMin = edited[i].RangeMin;
+        target[i].RangeMax = edited[i].RangeMax;
+      }
+    }
+  }
+}
+
 void TPinEdit::SelectPort(int port) {
   Store();
+  ClearSelection();
   Port = port;
-  Pin = -1;
-  Labels.clear();
-  Descriptions.clear();
-  RangeMinText = RangeMaxText = "0";
-  RangeEnabled = false;
-  if (TIOPort* p = CurrentPort())
+  if (const PortCopy* p = CurrentPort())
     for (const TPin& pin : p->Pins) {
       Labels.push_back(pin.Label);
       Descriptions.push_back(pin.Description);
@@ -72,7 +100,7 @@ void TPinEdit::SelectPort(int port) {
 
 void TPinEdit::SelectPin(int pin) {
   Store();
-  TIOPort* p = CurrentPort();
+  const PortCopy* p = CurrentPort();
   if (!p || pin < 0 || pin >= static_cast<int>(p->Pins.size())) {
     Pin = -1;
     RangeMinText = RangeMaxText = "0";

@@ -17,17 +17,25 @@ class TPlatine;
 namespace telvarin::hw {
 
 // Pin editor: ports by name; the selected port's pins with their label
-// and editable description; the selected pin's range. Edits go straight
-// into the port pins (the interface's combined list is the backup that a
-// cancelled dialog restores).
+// and editable description; the selected pin's range. It works on a copy
+// of the device's pins taken by Attach; only WriteBack (the dialog's OK)
+// puts the edits into the device, so a cancelled dialog leaves it as it was.
 class TPinEdit {
  public:
   void Attach(TIOInterface* device);
+  // The device's port list changed while the dialog is open (a card
+  // count): ports that are still there keep their edits, new ones come
+  // from the device, the selection is cleared.
+  void FollowPorts();
   std::vector<std::string> PortNames() const;
   // Selecting stores the pending edits of the current port and pin first.
   void SelectPort(int port);
   void SelectPin(int pin);
+  // The fields into the copy.
   void Store();
+  // OK: stores the fields, then the copy's descriptions and ranges go into
+  // the device's ports (matched by position).
+  void WriteBack();
 
   // The range fields; the port list and pin grid need a view of their own.
   void Describe(DialogForm& form);
@@ -41,8 +49,15 @@ class TPinEdit {
   bool RangeEnabled = false;
 
  private:
-  TIOPort* CurrentPort() const;
+  struct PortCopy {
+    std::string Name;
+    std::vector<TPin> Pins;
+  };
+  static PortCopy CopyOf(const TIOPort& port);
+  void ClearSelection();
+  PortCopy* CurrentPort();
   TIOInterface* device_ = nullptr;
+  std::vector<PortCopy> ports_;
 };
 
 // Keeps the UTF-8 copies of the model's own texts that a form points at.

@@ -702,7 +702,7 @@ void TInertInterface::getKonfigData() {
 
 void TInertInterface::ApplyDialog() {
   if (auto* d = dynamic_cast<TCLabDlg*>(Dialog)) {
-    d->PinEdit1.Store();
+    d->PinEdit1.WriteBack();
     if (d->PortEditVisible) Address = HexToWord(d->PortEdit);
     else Address = static_cast<uint16_t>(std::clamp<int>(d->ComIndex, 0, static_cast<int>(d->ComListe.size()) - 1));
   }

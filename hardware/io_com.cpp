@@ -143,6 +143,9 @@ Value ParseNumber(std::string_view text) {
   // Converted as far as it forms a number ("1.2.3" reads 1.2).
   const std::string part = t.substr(first, end - first);
   Value v = std::strtold(part.c_str(), nullptr);
+  // An exponent beyond what a value holds ("1e5000") is a garbled reply,
+  // not infinity in the circuit.
+  if (!std::isfinite(v)) return 0;
   if (first > 0 && t[first - 1] == '-') v = -v;
   return v;
 }
@@ -349,7 +352,10 @@ bool TComZahlInPort::Take(uint8_t b) {
   if (sync.empty()) return false;
   const std::size_t at = text.find(sync);
   if (at == std::string::npos) return false;
-  Put(0, ParseNumber(text.substr(0, at)));
+  // A number beyond the value pin's range (the class's, not what a file
+  // may carry) is a bad frame like a garbled one: the pin takes 0.
+  const Value v = ParseNumber(text.substr(0, at));
+  Put(0, v >= -kBig && v <= kBig ? v : 0);
   Armed = false;
   return true;
 }
@@ -834,7 +840,7 @@ void TCOM_D::getKonfigData() {
 void TCOM_D::ApplyDialog() {
   auto* d = dynamic_cast<TCLabDlg*>(Dialog);
   if (d) {
-    d->PinEdit1.Store();
+    d->PinEdit1.WriteBack();
     Address = static_cast<uint16_t>(std::clamp(d->ComIndex, 0, 9));
     if (Address > 0 && !d->DevicePath.empty() && d->DevicePath != ComDevicePath(Address))
       SetComDevicePath(Address, d->DevicePath);
@@ -954,9 +960,11 @@ void TSerRelais::getKonfigData() {
 void TsRelDlg::SetCardCount(int n) {
   CardCount = std::clamp(n, 1, 60);
   if (!Device) return;
-  PinEdit1.Store();
+  // The cards follow at once so that the form can show the new ones; the
+  // pin editor keeps its edits of the cards that stay, and Cancel brings
+  // back the starting count with the pins as they were.
   Device->SetKartenAnz(CardCount);
-  PinEdit1.Attach(Device);
+  PinEdit1.FollowPorts();
 }
 
 void TSerRelais::ApplyDialog() {
@@ -1065,7 +1073,7 @@ void TRelaiskarte::getKonfigData() {
 
 void TRelaiskarte::ApplyDialog() {
   if (auto* d = dynamic_cast<TCLabDlg*>(Dialog)) {
-    d->PinEdit1.Store();
+    d->PinEdit1.WriteBack();
     Address = static_cast<uint16_t>(std::clamp(d->ComIndex, 0, 3));
   }
   PropagateAddress();

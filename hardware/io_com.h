@@ -20,7 +20,8 @@ std::vector<uint8_t> ParseByteText(std::string_view text);
 // flags: bit 0 fixed, bit 1 suppress leading zeros, bit 2 floating, bit 3
 // scientific.
 std::string FormatNumber(uint8_t flags, int width, int decimals, Value value);
-// Lenient: from the first digit on; a "-" right before it negates.
+// Lenient: from the first digit on; a "-" right before it negates. Text
+// without a digit and numbers too large to hold read 0.
 Value ParseNumber(std::string_view text);
 // Each byte as a space and two hex digits (the dialogs' preview).
 std::string HexPreview(const std::vector<uint8_t>& bytes);

@@ -296,16 +296,23 @@ std::string TIOInterface::OutPinLabel(int32_t i) const {
 }
 
 bool TIOInterface::ShowDialog() {
+  // What Cancel restores. The pin editor works on a copy, but a dialog may
+  // rebuild the ports while it is open (a card count), which also rebuilds
+  // the combined list.
+  dialogPins_.clear();
+  for (const auto& p : Ports) dialogPins_.push_back(p->Pins);
   DialogHost* host = GetDialogHost();
   const bool ok = host && Dialog && host->Execute(*Dialog);
   if (!ok) CancelDialog();
+  dialogPins_.clear();
   return ok;
 }
 
 void TIOInterface::CancelDialog() {
-  for (const TPin& e : Pins)
-    if (TIOPort* p = PortOf(e))
-      if (e.PinIndex >= 0 && e.PinIndex < static_cast<int32_t>(p->Pins.size())) CopyPin(p->Pins[e.PinIndex], e);
+  for (std::size_t k = 0; k < Ports.size() && k < dialogPins_.size(); ++k) {
+    std::vector<TPin>& pins = Ports[k]->Pins;
+    for (std::size_t i = 0; i < pins.size() && i < dialogPins_[k].size(); ++i) CopyPin(pins[i], dialogPins_[k][i]);
+  }
   RebuildPins();
 }
 

@@ -157,9 +157,11 @@ class TIOInterface : public TIOPort {
   virtual std::string InPinLabel(int32_t i) const;
   virtual std::string OutPinLabel(int32_t i) const;
   // Shows the open dialog through the dialog host; a non-OK result
-  // restores the pins. True on OK.
+  // restores the pins as they were before it. True on OK.
   virtual bool ShowDialog();
   virtual std::unique_ptr<DialogModel> CreateDialog() { return nullptr; }
+  // Puts back the pins that ShowDialog kept (a device that changed its
+  // ports in the dialog restores them first).
   virtual void CancelDialog();
   virtual void PropagateAddress();
   virtual void FreePorts();
@@ -186,6 +188,9 @@ class TIOInterface : public TIOPort {
   // The combined entry, when index names one.
   const TPin* Entry(int32_t index) const;
   TIOPort* PortOf(const TPin& entry) const;
+
+ private:
+  std::vector<std::vector<TPin>> dialogPins_;  // each port's pins while a dialog is open
 };
 
 // The interface classes by class name, so that a stored interface is made

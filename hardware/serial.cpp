@@ -178,7 +178,7 @@ void TSerialInterface::ApplyDialog() {
   auto* d = dynamic_cast<TCLabDlg*>(Dialog);
   Describe();
   if (d) {
-    d->PinEdit1.Store();
+    d->PinEdit1.WriteBack();
     const int n = d->ComIndex < 0 ? 0 : d->ComIndex > DialogComCount() ? DialogComCount() : d->ComIndex;
     SetComNumber(n);
     if (n > 0 && !d->DevicePath.empty() && d->DevicePath != ComDevicePath(n)) SetComDevicePath(n, d->DevicePath);

@@ -27,6 +27,10 @@ enum : uint32_t { kModemCts = 1, kModemDsr = 2, kModemRing = 4, kModemRlsd = 8 }
 class SerialLine {
  public:
   enum class Wake { Readable, Timeout, Woken, HangUp };
+  // What a WaitEvent watches besides WakeUp and the time-out. A line that
+  // hung up reports it on every look, so after a hang-up only WakeUp is
+  // watched.
+  enum class Watch { WakeOnly, HangUp, Input };
 
   virtual ~SerialLine() = default;
   // 0, or an errno value (EBUSY when another program holds the port,
@@ -50,9 +54,10 @@ class SerialLine {
   virtual int SetRts(bool on) = 0;
   virtual int SetBreak(bool on) = 0;
   virtual int ModemStatus(uint32_t& bits) = 0;
-  // Event thread side: waits until bytes can be read (when wantInput), the
-  // time-out passes, WakeUp is called or the other end hangs up.
-  virtual Wake WaitEvent(bool wantInput, int timeoutMs) = 0;
+  // Event thread side: waits until bytes can be read (Watch::Input), the
+  // other end hangs up (Watch::HangUp or Input), the time-out passes (a
+  // negative one never does) or WakeUp is called.
+  virtual Wake WaitEvent(Watch what, int timeoutMs) = 0;
   // Ends a WaitEvent from another thread.
   virtual void WakeUp() = 0;
 };

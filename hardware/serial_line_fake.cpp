@@ -69,7 +69,8 @@ class FakeLine : public SerialLine {
     return w_->ModemLinesWork ? 0 : ENOTTY;
   }
 
-  Wake WaitEvent(bool wantInput, int timeoutMs) override {
+  Wake WaitEvent(Watch what, int timeoutMs) override {
+    const bool wantInput = what == Watch::Input;
     std::unique_lock<std::mutex> g(lock_);
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 3600000 : timeoutMs);
     while (!woken_) {

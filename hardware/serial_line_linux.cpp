@@ -189,8 +189,11 @@ class LinuxSerialLine : public SerialLine {
     return 0;
   }
 
-  Wake WaitEvent(bool wantInput, int timeoutMs) override {
-    pollfd pf[2] = {{wake_, POLLIN, 0}, {fd_, static_cast<short>(wantInput ? POLLIN : 0), 0}};
+  Wake WaitEvent(Watch what, int timeoutMs) override {
+    // A negative descriptor is skipped by poll: hang-up and error bits,
+    // which poll reports whatever is asked, cannot wake a WakeOnly wait.
+    pollfd pf[2] = {{wake_, POLLIN, 0},
+                    {what == Watch::WakeOnly ? -1 : fd_, static_cast<short>(what == Watch::Input ? POLLIN : 0), 0}};
     const int r = ::poll(pf, 2, timeoutMs);
     if (r <= 0) return Wake::Timeout;
     if (pf[0].revents & POLLIN) {

@@ -2,8 +2,10 @@
 // and the hardware settings file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
+#include "core/clock_service.h"
 #include "core/registry.h"
 #include "hardware/bt_hardware.h"
 #include "hardware/dialogs.h"
@@ -142,6 +144,133 @@ TEST(HardwareComponent, CancelledDialogRestoresPinTextsAndRanges) {
   EXPECT_EQ(hw.InputCount, 16);
   EXPECT_EQ(hw.Interface()->OutPinName(10), "Pumpe");
   EXPECT_EQ(static_cast<TSerRelais*>(hw.Interface())->ComNumber, 4);
+}
+
+// The dialog edits a copy: Cancel leaves the device as it was, also after
+// the card count rebuilt its cards while the dialog was open; OK keeps the
+// texts of the cards that stay.
+TEST(HardwareComponent, DeviceDialogWorksOnACopyUntilOk) {
+  const struct {
+    bool ok;
+    int cards;
+  } cases[] = {{false, 1}, {true, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ok ? "OK" : "Cancel");
+    TBTHardware hw;
+    hw.SetInterface(std::make_unique<TSerRelais>());
+    auto* relays = static_cast<TSerRelais*>(hw.Interface());
+    relays->Ports[0]->Pins[0].Description = "Pumpe";  // named before
+    relays->RebuildPins();
+    CapturingHost host;
+    SetDialogHost(&host);
+    host.Answer = [&](DialogModel& m) {
+      auto& d = dynamic_cast<TsRelDlg&>(m);
+      d.PinEdit1.SelectPort(0);
+      d.PinEdit1.Descriptions[1] = "Luefter";
+      d.SetCardCount(3);
+      d.PinEdit1.SelectPort(2);
+      d.PinEdit1.Descriptions[0] = "Licht";
+      d.PinEdit1.SelectPort(0);
+      EXPECT_EQ(d.PinEdit1.Descriptions[0], "Pumpe");
+      EXPECT_EQ(d.PinEdit1.Descriptions[1], "Luefter");
+      EXPECT_EQ(relays->Ports[0]->Pins[1].Description, "Relais 2");  // not yet in the device
+      return c.ok;
+    };
+    hw.EditProperties();
+    SetDialogHost(nullptr);
+    EXPECT_EQ(relays->KartenAnz(), c.cards);
+    EXPECT_EQ(hw.InputCount, 8 * c.cards);
+    EXPECT_EQ(relays->OutPinName(0), "Pumpe");
+    EXPECT_EQ(relays->Ports[0]->Pins[0].Description, "Pumpe");
+    EXPECT_EQ(relays->OutPinName(1), c.ok ? "Luefter" : "Relais 2");
+    if (c.ok) {
+      EXPECT_EQ(relays->OutPinName(16), "Licht");
+    }
+  }
+}
+
+TEST(HardwareComponent, DeviceDialogRangesTakeEffectOnlyOnOk) {
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    auto o = ClassRegistry::Instance().Create("TBTADA8");
+    auto* device = static_cast<TBTHardware&>(*o).Interface();
+    int port = -1;
+    for (std::size_t k = 0; k < device->Ports.size() && port < 0; ++k)
+      if (!device->Ports[k]->Pins.empty() && device->Ports[k]->Pins[0].RangeEditable) port = static_cast<int>(k);
+    ASSERT_GE(port, 0);
+    const TPin before = device->Ports[port]->Pins[0];
+    CapturingHost host;
+    SetDialogHost(&host);
+    host.Answer = [&](DialogModel& m) {
+      auto& d = dynamic_cast<TCLabDlg&>(m);
+      d.PinEdit1.SelectPort(port);
+      d.PinEdit1.SelectPin(0);
+      d.PinEdit1.RangeMinText = "-1";
+      d.PinEdit1.RangeMaxText = "1e5000";  // no number: the pin editor's 0 .. 5
+      d.PinEdit1.SelectPin(1);
+      return ok;
+    };
+    o->EditProperties();
+    SetDialogHost(nullptr);
+    const TPin& after = device->Ports[port]->Pins[0];
+    EXPECT_EQ(after.RangeMin, ok ? 0 : before.RangeMin);
+    EXPECT_EQ(after.RangeMax, ok ? 5 : before.RangeMax);
+  }
+}
+
+// A clock that moves one millisecond at every reading, so that a port's
+// wait makes a known number of passes without real time.
+struct SteppingClock : FakeClock {
+  SteppingClock() { frequency = 1000; }
+  int64_t PerformanceCounter() override { return counter++; }
+};
+
+// Ports that pause in every exchange, as bus devices do; they note how
+// many exchanges run inside each other.
+struct PausingPort : TIOPort {
+  explicit PausingPort(int& active, int& deepest) : active_(active), deepest_(deepest) {}
+  void MachEsJetzt() override {
+    deepest_ = std::max(deepest_, ++active_);
+    Wait(3);
+    --active_;
+  }
+  int& active_;
+  int& deepest_;
+};
+
+struct PausingDevice : TIOInterface {
+  PausingDevice() {
+    for (int k = 0; k < 3; ++k) Ports.push_back(std::make_unique<PausingPort>(active, deepest));
+    RebuildPins();
+  }
+  void MachEsJetzt() override {
+    ++exchanges;
+    TIOInterface::MachEsJetzt();
+  }
+  int active = 0, deepest = 0, exchanges = 0;
+};
+
+// While a port waits, the circuit goes on stepping (the waiting port is
+// skipped); a port that waits inside such a background step does not start
+// another one, so exchanges nest two deep at most, however many ports wait.
+TEST(HardwareComponent, PortWaitKeepsTheCircuitSteppingOneLevelDeep) {
+  SteppingClock clock;
+  SetClock(&clock);
+  {
+    CircuitFixture f;
+    auto* hw = f.AddAs<TBTHardware>("TBTRelaisSeriell");
+    auto owned = std::make_unique<PausingDevice>();
+    PausingDevice* device = owned.get();
+    hw->SetInterface(std::move(owned));
+    f.Start();
+    const int before = device->exchanges;
+    f.Step();
+    EXPECT_GT(device->exchanges - before, 1);  // background steps ran
+    EXPECT_EQ(device->deepest, 2);
+    EXPECT_EQ(device->active, 0);
+    f.Stop();
+  }
+  SetClock(nullptr);
 }
 
 // Every device of this family, stored and read again, writes the same bytes.

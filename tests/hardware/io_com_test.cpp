@@ -55,7 +55,8 @@ TEST(NumberText, ParseNumber) {
   struct Case {
     const char* text;
     Value v;
-  } cases[] = {{"T=-12,5", -12.5L}, {"abc", 0}, {"U: 3.5E2V", 350}, {"+7", 7}, {"1.2.3", 1.2L}, {"--4", -4}};
+  } cases[] = {{"T=-12,5", -12.5L}, {"abc", 0}, {"U: 3.5E2V", 350}, {"+7", 7}, {"1.2.3", 1.2L}, {"--4", -4},
+               {"1e5000", 0}, {"T=-1E5000", 0}, {"1e-5000", 0}};
   for (const Case& c : cases) EXPECT_EQ(static_cast<double>(ParseNumber(c.text)), static_cast<double>(c.v)) << c.text;
 }
 

@@ -7,11 +7,16 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <dirent.h>
+#include <time.h>
+
 #include <chrono>
+#include <set>
 #include <thread>
 
 #include "hardware/bt_hardware.h"
 #include "hardware/io_com.h"
+#include "hardware/port_events.h"
 #include "hardware/port_map.h"
 #include "tests/support/circuit_fixture.h"
 
@@ -120,7 +125,10 @@ TEST(PseudoTerminal, NumbersFromTheInstrumentReachTheCircuit) {
   static_cast<TComInterface*>(hw->Interface())->SetComNumber(1);
   f.Wire(src, 0, hw, 0);
   f.Start();
-  const std::vector<std::pair<std::string, Value>> readings = {{"T=-12,5\r", -12.5L}, {"U=230.25 V\r", 230.25L}};
+  // Replies that would put infinity or more than the pin's range into the
+  // circuit are bad frames: the value drops to 0.
+  const std::vector<std::pair<std::string, Value>> readings = {
+      {"T=-12,5\r", -12.5L}, {"X=1e5000\r", 0}, {"U=230.25 V\r", 230.25L}, {"X=-2e99\r", 0}, {"9.5e98\r", 9.5e98L}};
   for (const auto& [text, v] : readings) {
     src->SetLogic(0, true);
     f.Step();
@@ -183,6 +191,52 @@ TEST(PseudoTerminal, InstrumentGoneMidRunGivesNeutralValues) {
   EXPECT_EQ(CircuitFixture::Val(recv, 0), 5);  // still waiting
   for (int j = 1; j <= 8; ++j) EXPECT_EQ(CircuitFixture::Val(recv, j), 0);
   f.Stop();
+}
+
+// The ids of this process's threads.
+std::set<pid_t> Threads() {
+  std::set<pid_t> ids;
+  if (DIR* d = ::opendir("/proc/self/task")) {
+    while (const dirent* e = ::readdir(d))
+      if (e->d_name[0] != '.') ids.insert(static_cast<pid_t>(std::atoi(e->d_name)));
+    ::closedir(d);
+  }
+  return ids;
+}
+
+// The processor time one thread of this process has used, through its
+// thread clock (the clock id that pthread_getcpuclockid makes of a thread id).
+std::chrono::nanoseconds ThreadCpuTime(pid_t tid) {
+  const auto clock = static_cast<clockid_t>((~static_cast<unsigned>(tid) << 3) | 6u);
+  timespec ts{};
+  if (::clock_gettime(clock, &ts) != 0) return std::chrono::nanoseconds::max();
+  return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+}
+
+TEST(PseudoTerminal, HungUpLineLeavesTheEventThreadIdle) {
+  using namespace std::chrono_literals;
+  Instrument dev;
+  auto comm = std::make_shared<TCate>();
+  int errors = 0;
+  comm->OnErr = [&](TCustomComm&, uint32_t) { ++errors; };
+  const std::set<pid_t> before = Threads();
+  comm->SetPort(1);
+  std::vector<pid_t> fresh;
+  for (pid_t t : Threads())
+    if (!before.count(t)) fresh.push_back(t);
+  ASSERT_EQ(fresh.size(), 1u);  // the port's event thread
+  const pid_t events = fresh.front();
+  ASSERT_NE(ThreadCpuTime(events), std::chrono::nanoseconds::max());
+
+  dev.CloseMaster();  // unplugged
+  const auto start = ThreadCpuTime(events);
+  std::this_thread::sleep_for(1s);
+  const auto used = ThreadCpuTime(events) - start;
+  DrainPortEvents();
+  EXPECT_EQ(errors, 1);  // the hang-up was seen and reported once
+  EXPECT_LT(used, 50ms) << "event thread used " << used.count() / 1000000 << " ms of processor time in one second";
+  comm->SetPort(0);  // ends the thread
+  EXPECT_FALSE(Threads().count(events));
 }
 
 }  // namespace
