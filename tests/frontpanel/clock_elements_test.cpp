@@ -593,6 +593,29 @@ TEST(Projector, IndexHeldToTheMagazineAndUnreadablePicturesHidden) {
   EXPECT_EQ(moved.Pictures[0], "C:\\Dias\\slide.bmp") << "stored as it was";
 }
 
+// A picture of known size keeps its proportions at the element's height;
+// bytes the reader does not know stay dark.
+TEST(Projector, PictureKeepsItsProportions) {
+  TempFolder dir;
+  const std::string wide = dir.File("wide.bmp"), junk = dir.File("junk.bmp");
+  std::ofstream(wide, std::ios::binary) << "WIDE";
+  std::ofstream(junk, std::ios::binary) << "junk";
+  SetPictureSizeReader([](const std::vector<uint8_t>& bytes) -> std::optional<PictureSize> {
+    if (std::string(bytes.begin(), bytes.end()) != "WIDE") return std::nullopt;
+    return PictureSize{300, 120};
+  });
+  TProjektor p;  // 100 x 100
+  p.Pictures = {wide, junk};
+  p.SetPictureIndex(1);
+  EXPECT_TRUE(p.Shown.Data);
+  EXPECT_EQ(p.Width, 250);
+  EXPECT_EQ(p.Height, 100);
+  p.SetPictureIndex(2);
+  EXPECT_FALSE(p.Shown.Data);
+  EXPECT_EQ(p.Width, 250) << "a picture that cannot be read leaves the size";
+  SetPictureSizeReader(nullptr);
+}
+
 // ---- storage ---------------------------------------------------------------------------------
 
 std::vector<uint8_t> Saved(const TFP_Element& e) {
