@@ -31,21 +31,6 @@ Point PaintLook(Canvas& c, const TFP_Element& e, Setup setup) {
 
 }  // namespace
 
-// ---- common part ------------------------------------------------------------------------
-
-DecorationDialog::DecorationDialog(TFP_Element& e)
-    : RuntimeEditable(e.RuntimeEditable),
-      ShowRuntimeEditable(!e.OwnerDesign || e.OwnerDesign->isEditing),
-      element_(e) {}
-
-void DecorationDialog::Describe(DialogForm& form) {
-  if (ShowRuntimeEditable)
-    form.Check({}, {"Eigenschaften zur Laufzeit einstellbar", "Properties adjustable during run-time"},
-               RuntimeEditable);
-}
-
-void DecorationDialog::Apply() { element_.RuntimeEditable = RuntimeEditable; }
-
 // ---- label ------------------------------------------------------------------------------
 
 LabelDecorationDialog::LabelDecorationDialog(TBeschriftung& e)

@@ -7,22 +7,15 @@
 
 #include "core/dialog_seam.h"
 #include "frontpanel/decorations.h"
+#include "frontpanel/element_dialogs.h"
 
 namespace telvarin {
 
 // What every decoration dialog has: "adjustable during run-time", shown in
 // edit mode only. Decorations show no hint, so there is no hint text.
-class DecorationDialog : public DialogModel {
+class DecorationDialog : public ElementDialog {
  public:
-  explicit DecorationDialog(TFP_Element& e);
-  int HelpTopic() const override { return ElementHelpShown() ? element_.HelpContext : 0; }
-  void Describe(DialogForm& form) override;
-  virtual void Apply();
-  bool RuntimeEditable;
-  bool ShowRuntimeEditable;
-
- protected:
-  TFP_Element& element_;
+  explicit DecorationDialog(TFP_Element& e) : ElementDialog(e) { ShowHint = false; }
 };
 
 class LabelDecorationDialog : public DecorationDialog {

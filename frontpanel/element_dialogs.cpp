@@ -91,9 +91,10 @@ ElementDialog::ElementDialog(TFP_Element& e)
 bool ElementDialog::EditMode() const { return !element_.OwnerDesign || element_.OwnerDesign->isEditing; }
 
 void ElementDialog::Describe(DialogForm& form) {
-  form.Edit(kHintGroup, {}, Hint);
+  const Text2 group = ShowHint ? kHintGroup : Text2{};
+  if (ShowHint) form.Edit(group, {}, Hint);
   if (ShowRuntimeEditable)
-    form.Check(kHintGroup, {"Eigenschaften zur Laufzeit einstellbar", "Properties adjustable during run-time"},
+    form.Check(group, {"Eigenschaften zur Laufzeit einstellbar", "Properties adjustable during run-time"},
                RuntimeEditable);
 }
 

@@ -27,6 +27,8 @@ class ElementDialog : public DialogModel {
   std::string Hint;
   bool RuntimeEditable;
   bool ShowRuntimeEditable = true;
+  // Decorations have no hint.
+  bool ShowHint = true;
 
  protected:
   // The panel is being edited (or the element stands on no page): a new
