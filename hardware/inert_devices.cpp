@@ -616,6 +616,11 @@ std::vector<const char*> InertDeviceClasses() {
   return names;
 }
 
+std::string NoHardwareYetText() {
+  return Text("Hinweis: Dieses Gerät spricht auf diesem System noch nicht mit der Hardware; seine Ausgänge bleiben 0.",
+              "Note: this device does not talk to its hardware on this system yet; its outputs stay 0.");
+}
+
 // ---- TInertPort -------------------------------------------------------------------------
 
 void TInertPort::WriteData(TWriter& w) const {
@@ -742,7 +747,17 @@ void TInertInterface::ReadIni(const IniFile& file, const std::string& section) {
   PropagateAddress();
 }
 
+void TInertInterface::Describe() {
+  TIOInterface::Describe();
+  Info.insert(Info.begin(), NoHardwareYetText());
+}
+
 // ---- TInertSerialInterface --------------------------------------------------------------
+
+void TInertSerialInterface::Describe() {
+  TSerialInterface::Describe();
+  Info.insert(Info.begin(), NoHardwareYetText());
+}
 
 TInertSerialInterface::TInertSerialInterface(const InertDeviceSpec& spec) : spec_(spec) {
   Construct(*this, spec);

@@ -56,6 +56,7 @@ class TInertInterface : public TIOInterface {
   void ApplyDialog() override;
   void WriteIni(IniFile& file, const std::string& section) const override;
   void ReadIni(const IniFile& file, const std::string& section) override;
+  void Describe() override;
 
   std::vector<StoredField> Before, After;
 
@@ -76,6 +77,7 @@ class TInertSerialInterface : public TSerialInterface {
   bool SimStart() override { return TIOInterface::SimStart(); }
   void SimStop() override { TIOInterface::SimStop(); }
   void Reset() override { TIOInterface::Reset(); }
+  void Describe() override;
 
   std::vector<StoredField> Before, After;
 
@@ -88,5 +90,9 @@ class TInertSerialInterface : public TSerialInterface {
 
 // Every class name of these devices.
 std::vector<const char*> InertDeviceClasses();
+
+// The first line of their description, shown in their dialogs: they load,
+// store and run, but do not reach their hardware yet.
+std::string NoHardwareYetText();
 
 }  // namespace telvarin::hw

@@ -94,6 +94,21 @@ TEST(EveryDevice, LoadsRunsWithNeutralOutputsAndResavesByteIdentical) {
   run.Stop();
 }
 
+// A device that does not reach its hardware yet says so first in its
+// description, which its dialog shows; one that does says nothing of it.
+TEST(EveryDevice, ThoseWithoutHardwareAccessSaySo) {
+  FakeSerialPorts fake;
+  for (const char* cls : InertDeviceClasses()) {
+    auto d = InterfaceRegistry::Instance().Create(cls);
+    d->Describe();
+    ASSERT_FALSE(d->Info.empty()) << cls;
+    EXPECT_EQ(d->Info.front(), NoHardwareYetText()) << cls;
+  }
+  auto relays = InterfaceRegistry::Instance().Create("TSerRelais");
+  relays->Describe();
+  EXPECT_EQ(std::count(relays->Info.begin(), relays->Info.end(), NoHardwareYetText()), 0);
+}
+
 // What a device stores after the interface record, byte for byte.
 TEST(EveryDevice, SettingsFollowTheRecordInTheirStoredForm) {
   FakeSerialPorts fake;
