@@ -17,18 +17,6 @@ const Text2 kPreview{"Vorschau", "Preview"};
 // The preview box: the element's size, but never larger than a dialog can show.
 Point PreviewBox(const TFP_Element& e) { return {std::clamp(e.Width, 20, 300), std::clamp(e.Height, 20, 200)}; }
 
-// Paints a copy of the element's kind with the dialog's values.
-template <typename Element, typename Setup>
-Point PaintLook(Canvas& c, const TFP_Element& e, Setup setup) {
-  Element look;
-  look.Width = e.Width;
-  look.Height = e.Height;
-  look.SetBisteTransparent(e.GetBisteTransparent());
-  setup(look);
-  look.Paint(c);
-  return {look.Width, look.Height};
-}
-
 }  // namespace
 
 // ---- label ------------------------------------------------------------------------------

@@ -868,15 +868,14 @@ void TableElementDialog::Describe(DialogForm& form) {
   form.Swatch(kColoursGroup, {"Zeichenfarbe:", "Text colour:"}, TextColour);
   form.Swatch(kColoursGroup, {"Hintergrund:", "Background:"}, Background);
   form.Preview({"Vorschau", "Preview"}, {134, 60}, [this](Canvas& c, int32_t) {
-    TTabelle look;
-    look.SetKanal(1);
-    look.Headings[0].Set("1");
-    look.SetSize(look.Width, 60);
-    look.TextColour = TextColour;
-    look.Background = Background;
-    look.AppendRow({1.5});
-    look.Paint(c);
-    return Point{look.Width, look.Height};
+    return PaintLook<TTabelle>(c, e_, [this](TTabelle& look) {
+      look.SetKanal(1);
+      look.Headings[0].Set("1");
+      look.SetSize(look.Width, 60);
+      look.TextColour = TextColour;
+      look.Background = Background;
+      look.AppendRow({1.5});
+    });
   });
   for (size_t i = 0; i < Headings.size() && i < 10; ++i)
     form.Edit({"Überschriften", "Headings"},
@@ -900,12 +899,10 @@ void StopwatchDialog::Describe(DialogForm& form) {
   form.Swatch(kColoursGroup, {"Zeichenfarbe:", "Time:"}, TextColour);
   form.Swatch(kColoursGroup, {"Hintergrund:", "Background:"}, Background);
   form.Preview({"Vorschau", "Preview"}, {e_.Width, e_.Height}, [this](Canvas& c, int32_t) {
-    TStopUhr look;
-    look.SetSize(e_.Width, e_.Height);
-    look.TextColour = TextColour;
-    look.Background = Background;
-    look.Paint(c);
-    return Point{look.Width, look.Height};
+    return PaintLook<TStopUhr>(c, e_, [this](TStopUhr& look) {
+      look.TextColour = TextColour;
+      look.Background = Background;
+    });
   });
   ElementDialog::Describe(form);
 }
@@ -921,21 +918,23 @@ AlarmClockDialog::AlarmClockDialog(TSchaltUhr& e)
       Hour(e.AlarmSeconds() / 3600), Minute(e.AlarmSeconds() / 60 % 60), Second(e.AlarmSeconds() % 60),
       Weekday(std::clamp(e.Weekday, 0, 7)), e_(e) {}
 
+double AlarmClockDialog::ChosenAlarmTime() const {
+  return (std::clamp(Hour, 0, 23) * 3600 + std::clamp(Minute, 0, 59) * 60 + std::clamp(Second, 0, 59)) / 86400.0;
+}
+
 void AlarmClockDialog::Describe(DialogForm& form) {
   form.Caption = {"Wecker", "Timer"};
   form.Swatch(kColoursGroup, {"Zeichenfarbe:", "System time:"}, TextColour);
   form.Swatch(kColoursGroup, {"Alarmfarbe:", "Alarm time:"}, AlarmColour);
   form.Swatch(kColoursGroup, {"Hintergrund:", "Background:"}, Background);
   form.Preview({"Vorschau", "Preview"}, {e_.Width, e_.Height}, [this](Canvas& c, int32_t) {
-    TSchaltUhr look;
-    look.SetSize(e_.Width, e_.Height);
-    look.TextColour = TextColour;
-    look.AlarmColour = AlarmColour;
-    look.Background = Background;
-    look.AlarmTime = (std::clamp(Hour, 0, 23) * 3600 + std::clamp(Minute, 0, 59) * 60 + std::clamp(Second, 0, 59)) / 86400.0;
-    look.Weekday = std::clamp(Weekday, 0, 7);
-    look.Paint(c);
-    return Point{look.Width, look.Height};
+    return PaintLook<TSchaltUhr>(c, e_, [this](TSchaltUhr& look) {
+      look.TextColour = TextColour;
+      look.AlarmColour = AlarmColour;
+      look.Background = Background;
+      look.AlarmTime = ChosenAlarmTime();
+      look.Weekday = std::clamp(Weekday, 0, 7);
+    });
   });
   const Text2 alarm{"Alarmzeit", "Alarm time"};
   form.Spin(alarm, {"H   :   M   :   S", "H   :   M   :   S"}, Hour, 0, 23);
@@ -952,7 +951,7 @@ void AlarmClockDialog::Apply() {
   e_.TextColour = TextColour;
   e_.AlarmColour = AlarmColour;
   e_.Background = Background;
-  e_.AlarmTime = (std::clamp(Hour, 0, 23) * 3600 + std::clamp(Minute, 0, 59) * 60 + std::clamp(Second, 0, 59)) / 86400.0;
+  e_.AlarmTime = ChosenAlarmTime();
   e_.Weekday = std::clamp(Weekday, 0, 7);
 }
 
@@ -1065,12 +1064,10 @@ void TimeSwitchDialog::Describe(DialogForm& form) {
   form.Swatch(kColoursGroup, {"Hintergrund:", "Background:"}, Background);
   // Today's date and time in the chosen colours.
   form.Preview({"Vorschau", "Preview"}, {e_.Width, e_.Height}, [this](Canvas& c, int32_t) {
-    TWochenSchaltuhr look;
-    look.SetSize(e_.Width, e_.Height);
-    look.TextColour = TextColour;
-    look.Background = Background;
-    look.Paint(c);
-    return Point{look.Width, look.Height};
+    return PaintLook<TWochenSchaltuhr>(c, e_, [this](TWochenSchaltuhr& look) {
+      look.TextColour = TextColour;
+      look.Background = Background;
+    });
   });
   const Text2 times{"Schaltzeiten", "Alarm time"};
   // An editor changed while a line is chosen changes that entry at once.

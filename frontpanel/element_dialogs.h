@@ -39,6 +39,19 @@ class ElementDialog : public DialogModel {
 
 std::string NumberText(double v);
 
+// A preview: paints a copy of the element's kind, at the element's size and
+// transparency, with the dialog's values as `setup` gives them.
+template <typename Element, typename Setup>
+Point PaintLook(Canvas& c, const TFP_Element& e, Setup setup) {
+  Element look;
+  look.Width = e.Width;
+  look.Height = e.Height;
+  look.SetBisteTransparent(e.GetBisteTransparent());
+  setup(look);
+  look.Paint(c);
+  return {look.Width, look.Height};
+}
+
 // Shows the dialog made from the element (and any further arguments); OK
 // applies it and repaints the element.
 template <typename Dialog, typename Element, typename... Args>
@@ -330,6 +343,8 @@ class AlarmClockDialog : public ElementDialog {
   int32_t Hour, Minute, Second, Weekday;
 
  private:
+  // The chosen alarm time as a fraction of a day.
+  double ChosenAlarmTime() const;
   TSchaltUhr& e_;
 };
 
