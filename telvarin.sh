@@ -24,6 +24,7 @@ packages=(
   qt6-base-dev qt6-svg-dev qt6-multimedia-dev libgl-dev fonts-liberation2
   xvfb xauth libxtst-dev
   clang libclang-rt-dev
+  libhidapi-dev
 )
 
 install_missing() {

@@ -600,9 +600,10 @@ struct RegisterInertDevices {
   RegisterInertDevices() {
     for (const InertDeviceSpec& s : Specs()) {
       if (s.Serial)
-        InterfaceRegistry::Instance().Register(s.Class, [&s] { return std::make_unique<TInertSerialInterface>(s); });
+        InterfaceRegistry::Instance().RegisterPlaceholder(s.Class,
+                                                          [&s] { return std::make_unique<TInertSerialInterface>(s); });
       else
-        InterfaceRegistry::Instance().Register(s.Class, [&s] { return std::make_unique<TInertInterface>(s); });
+        InterfaceRegistry::Instance().RegisterPlaceholder(s.Class, [&s] { return std::make_unique<TInertInterface>(s); });
     }
   }
 };
@@ -612,7 +613,8 @@ const RegisterInertDevices registerInertDevices;
 
 std::vector<const char*> InertDeviceClasses() {
   std::vector<const char*> names;
-  for (const InertDeviceSpec& s : Specs()) names.push_back(s.Class);
+  for (const InertDeviceSpec& s : Specs())
+    if (InterfaceRegistry::Instance().IsPlaceholder(s.Class)) names.push_back(s.Class);
   return names;
 }
 

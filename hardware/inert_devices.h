@@ -88,7 +88,8 @@ class TInertSerialInterface : public TSerialInterface {
   const InertDeviceSpec& spec_;
 };
 
-// Every class name of these devices.
+// The class names still served by a placeholder (a real class replaces
+// its row when it is linked in).
 std::vector<const char*> InertDeviceClasses();
 
 // The first line of their description, shown in their dialogs: they load,

@@ -362,20 +362,40 @@ InterfaceRegistry& InterfaceRegistry::Instance() {
   return r;
 }
 
-void InterfaceRegistry::Register(std::string name, Factory f) {
-  if (!Contains(name)) entries_.emplace_back(std::move(name), std::move(f));
+InterfaceRegistry::Entry* InterfaceRegistry::Find(std::string_view name) {
+  for (auto& e : entries_)
+    if (e.Name == name) return &e;
+  return nullptr;
 }
 
-bool InterfaceRegistry::Contains(std::string_view name) const {
+const InterfaceRegistry::Entry* InterfaceRegistry::Find(std::string_view name) const {
   for (const auto& e : entries_)
-    if (e.first == name) return true;
-  return false;
+    if (e.Name == name) return &e;
+  return nullptr;
+}
+
+void InterfaceRegistry::Register(std::string name, Factory f) {
+  if (Entry* e = Find(name)) {
+    if (e->Placeholder) *e = Entry{std::move(name), std::move(f), false};
+    return;
+  }
+  entries_.push_back(Entry{std::move(name), std::move(f), false});
+}
+
+void InterfaceRegistry::RegisterPlaceholder(std::string name, Factory f) {
+  if (!Find(name)) entries_.push_back(Entry{std::move(name), std::move(f), true});
+}
+
+bool InterfaceRegistry::Contains(std::string_view name) const { return Find(name) != nullptr; }
+
+bool InterfaceRegistry::IsPlaceholder(std::string_view name) const {
+  const Entry* e = Find(name);
+  return e && e->Placeholder;
 }
 
 std::unique_ptr<TIOInterface> InterfaceRegistry::Create(std::string_view name) const {
-  for (const auto& e : entries_)
-    if (e.first == name) return e.second();
-  return nullptr;
+  const Entry* e = Find(name);
+  return e ? e->Make() : nullptr;
 }
 
 }  // namespace telvarin::hw

@@ -199,13 +199,25 @@ class InterfaceRegistry {
  public:
   using Factory = std::function<std::unique_ptr<TIOInterface>()>;
   static InterfaceRegistry& Instance();
+  // A real class replaces a placeholder of the same name, whichever of the
+  // two registers first (static registration has no order across files).
   void Register(std::string name, Factory f);
+  // A stand-in that loads, stores and runs at 0 until the real class exists.
+  void RegisterPlaceholder(std::string name, Factory f);
   bool Contains(std::string_view name) const;
+  bool IsPlaceholder(std::string_view name) const;
   // Unknown names: nullptr.
   std::unique_ptr<TIOInterface> Create(std::string_view name) const;
 
  private:
-  std::vector<std::pair<std::string, Factory>> entries_;
+  struct Entry {
+    std::string Name;
+    Factory Make;
+    bool Placeholder;
+  };
+  Entry* Find(std::string_view name);
+  const Entry* Find(std::string_view name) const;
+  std::vector<Entry> entries_;
 };
 
 template <typename T>

@@ -19,74 +19,15 @@
 #include "hardware/port_events.h"
 #include "hardware/port_map.h"
 #include "tests/support/circuit_fixture.h"
+#include "tests/support/pty_instrument.h"
 
 namespace telvarin::hw {
 namespace {
 
 using test::CircuitFixture;
+using test::Instrument;
+using test::StepUntil;
 using Bytes = std::vector<uint8_t>;
-
-class Instrument {
- public:
-  Instrument() {
-    char name[256];
-    if (openpty(&master_, &slave_, name, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
-    Path = name;
-    SetComDevicePath(1, Path);
-  }
-  ~Instrument() {
-    if (sender_.joinable()) sender_.join();
-    CloseMaster();
-    if (slave_ >= 0) ::close(slave_);
-    ResetComDevicePaths();
-  }
-  // Sends one byte per byte time of 9600 baud (about 1 ms).
-  void SendPaced(std::string text) {
-    sender_ = std::thread([this, text] {
-      for (char c : text) {
-        (void)!::write(master_, &c, 1);
-        std::this_thread::sleep_for(std::chrono::microseconds(1042));
-      }
-    });
-  }
-  void WaitSent() {
-    if (sender_.joinable()) sender_.join();
-  }
-  // What the program sent, until count bytes or the time-out.
-  Bytes Receive(std::size_t count, int timeoutMs = 2000) {
-    Bytes got;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (got.size() < count && std::chrono::steady_clock::now() < until) {
-      pollfd p{master_, POLLIN, 0};
-      if (::poll(&p, 1, 50) <= 0) continue;
-      uint8_t buf[256];
-      const ssize_t n = ::read(master_, buf, sizeof buf);
-      if (n <= 0) break;
-      got.insert(got.end(), buf, buf + n);
-    }
-    return got;
-  }
-  void CloseMaster() {
-    if (master_ >= 0) ::close(master_);
-    master_ = -1;
-  }
-  std::string Path;
-
- private:
-  int master_ = -1, slave_ = -1;
-  std::thread sender_;
-};
-
-// Steps until the predicate holds or two seconds pass.
-template <typename F>
-bool StepUntil(CircuitFixture& f, F done) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (std::chrono::steady_clock::now() < until) {
-    f.Step();
-    if (done()) return true;
-  }
-  return false;
-}
 
 TEST(PseudoTerminal, SequenceAndValueAreSentOnFallingEdges) {
   Instrument dev;
