@@ -48,6 +48,8 @@
 #include "hardware/bt_hardware.h"
 #include "hardware/dialogs.h"
 #include "hardware/hardware_ini.h"
+#include "hardware/port_events.h"
+#include "hardware/port_map.h"
 
 namespace telvarin {
 
@@ -129,6 +131,8 @@ MainWindow::MainWindow(SettingsLocation where, bool runtimeMode)
       runtime_(runtimeMode),
       settings_(LoadSettings(where_, runtimeMode)),
       project_(std::make_unique<Project>(&host_)) {
+  for (size_t n = 1; n < settings_.ComDevices.size(); ++n)
+    hw::SetComDevicePath(static_cast<int>(n), settings_.ComDevices[n]);
   auto* split = new QSplitter(this);
   palette_ = new PaletteView(split);
   auto* right = new QWidget(split);
@@ -168,6 +172,16 @@ MainWindow::MainWindow(SettingsLocation where, bool runtimeMode)
   status_ = new QLabel(QStringLiteral("Telvarin"), this);
   status_->setObjectName(QStringLiteral("statusLine"));
   status_->setMinimumWidth(160);
+  // Device problems (a port that will not open, a line setting the system
+  // refuses) never stop a run for a modal box: they show beside the rate.
+  portProblem_ = new QLabel(this);
+  portProblem_->setObjectName(QStringLiteral("portProblem"));
+  portProblem_->setStyleSheet(QStringLiteral("color: #a00000"));
+  portProblem_->hide();
+  hw::SetPortProblemReceiver([this](const std::string& text) {
+    QMetaObject::invokeMethod(
+        this, [this, t = QString::fromStdString(text)] { ShowPortProblem(t); }, Qt::QueuedConnection);
+  });
 
   InstallDialogHost(this);
   InstallPictureSizeReader();
@@ -236,6 +250,7 @@ MainWindow::~MainWindow() {
   slice_.stop();
   tick_.stop();
   if (runner_) runner_->Stop();
+  hw::SetPortProblemReceiver({});
   SetDialogHelpHandler(nullptr);
   panel_.reset();  // before the project whose panel it shows
   SetUserLibraryConsent(std::move(previousConsent_));
@@ -527,6 +542,7 @@ void MainWindow::BuildToolBars() {
   addToolBarBreak();
   QToolBar* run = bar("run", "Simulation", "Simulation", {});
   run->addWidget(status_);
+  run->addWidget(portProblem_);
   for (const char* n : std::initializer_list<const char*>{"start", "stop", "lineState", nullptr, "modeStandard",
                                                          "modeConnect", "modeZoom", nullptr, "showPanel", "pinStatus"}) {
     if (!n)
@@ -677,17 +693,20 @@ bool MainWindow::NewProjectCommand() {
   return true;
 }
 
-void MainWindow::InstallProject(std::unique_ptr<Project> project) {
+void MainWindow::InstallProject(std::unique_ptr<Project> project, bool keepPanelPlace) {
   StopRun();
   // Back to the root before the circuits go.
   while (TabCount() > 1) RemoveTab(TabCount() - 1);
   sheet_->SetSheet(nullptr);
   const bool panelShown = panel_ && panel_->isVisible();
-  const QRect panelGeometry = panel_ ? panel_->geometry() : QRect();
+  const QRect panelGeometry = panel_ && keepPanelPlace ? panel_->geometry() : QRect();
+  const bool panelMaximised = panel_ && panel_->isMaximized();
   panel_.reset();  // it shows the old project's panel
   project_ = std::move(project);
+  // A project read from a file brings its panel's place (fitted to the
+  // screens by Refresh); a new one keeps the window where it was.
   CreatePanelWindow();
-  if (panelGeometry.isValid()) panel_->setGeometry(panelGeometry);
+  if (panelGeometry.isValid()) panel_->SetPlacement(panelGeometry, panelMaximised);
   if (panelShown) panel_->show();
   windows_.assign(1, &project_->Root);
   project_->Root.SetVisible(true);
@@ -700,7 +719,7 @@ void MainWindow::InstallProject(std::unique_ptr<Project> project) {
 
 void MainWindow::NewProject() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  InstallProject(std::make_unique<Project>(&host_));
+  InstallProject(std::make_unique<Project>(&host_), true);
   trust_.Opened("");
   fileName_.clear();
   RefreshTitle();
@@ -1137,6 +1156,9 @@ void MainWindow::BuildRuntimeView() {
   connect(quit, &QPushButton::clicked, this, &QWidget::close);
   layout->addWidget(runtimeNote_);
   layout->addWidget(status_);
+  portProblem_->setParent(page);
+  portProblem_->setWordWrap(true);
+  layout->addWidget(portProblem_);
   layout->addWidget(quit, 0, Qt::AlignRight);
   // The editor stays built (the runtime is the same program); it is not shown.
   centralWidget()->hide();
@@ -1161,6 +1183,10 @@ void MainWindow::StartRun() {
   UserCodeAllowed();
   LoadUserLibrariesForRun(project_->Root);
   status_->setText(T("Simulation...", "Simulation..."));
+  portProblems_.clear();
+  portProblem_->clear();
+  portProblem_->setToolTip({});
+  portProblem_->hide();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   runner_ = std::make_unique<SimulationRunner>(project_->Root);
   // The 50 ms tick comes from this window's timer.
@@ -1225,6 +1251,14 @@ void MainWindow::RunSlice() {
 
 void MainWindow::RunTick() {
   if (IsRunning()) runner_->TimerTick();
+}
+
+void MainWindow::ShowPortProblem(const QString& text) {
+  // The newest in the line, the run's first ones in its tooltip.
+  if (portProblems_.size() < 20) portProblems_.push_back(text);
+  portProblem_->setText(text);
+  portProblem_->setToolTip(portProblems_.join(QLatin1Char('\n')));
+  portProblem_->show();
 }
 
 void MainWindow::StopRun() {
@@ -1331,6 +1365,8 @@ void MainWindow::closeEvent(QCloseEvent* e) {
       settings_.MainWindow.Width = g.width();
       settings_.MainWindow.Height = g.height();
     }
+    for (size_t n = 1; n < settings_.ComDevices.size(); ++n)
+      settings_.ComDevices[n] = hw::ComDeviceSetting(static_cast<int>(n));
     SaveSettings(where_, settings_, false);
   }
   if (help_) help_->close();

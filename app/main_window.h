@@ -97,6 +97,7 @@ class MainWindow : public QMainWindow {
 
   bool IsRunning() const { return runner_ && runner_->IsRunning(); }
   void StartRun();
+  void ShowPortProblem(const QString& text);
   void StopRun();
   // SIGINT or SIGTERM: stop a run, close as a normal exit does without the
   // query, and leave the event loop with 128 + the signal's number.
@@ -159,7 +160,7 @@ class MainWindow : public QMainWindow {
   void ComponentsListCommand();
   void ShowInfo();
   void NewProject();
-  void InstallProject(std::unique_ptr<Project> project);
+  void InstallProject(std::unique_ptr<Project> project, bool keepPanelPlace = false);
   void ShowLoadWarnings(const QString& path);
   void PlaceFromPalette(const std::vector<uint8_t>& stream);
   void ImportMacroAt(const QString& path);
@@ -198,6 +199,8 @@ class MainWindow : public QMainWindow {
   QTabBar* tabs_ = nullptr;
   QLabel* status_ = nullptr;
   QLabel* runtimeNote_ = nullptr;
+  QLabel* portProblem_ = nullptr;
+  QStringList portProblems_;
   QPointer<HelpViewer> help_;
   std::unique_ptr<FrontPanelWindow> panel_;
   // Created once and kept, children of this window.

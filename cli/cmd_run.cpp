@@ -7,9 +7,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
+#include "app/model/settings.h"
 #include "cli/commands.h"
 #include "cli/errors.h"
 #include "cli/load.h"
@@ -18,6 +20,7 @@
 #include "cli/trace.h"
 #include "components/system.h"
 #include "core/clock_service.h"
+#include "core/ini_file.h"
 #include "core/bt_makro.h"
 #include "core/runner.h"
 #include "frontpanel/bt_front.h"
@@ -209,6 +212,18 @@ bool HasTimedObjects(const TPlatine& c) {
   return false;
 }
 
+// The devices the user chose for the COM numbers: the program settings'
+// (shared with the desktop where both programs are installed side by side),
+// then those the project's HARDWARE.INI names. --port wins over both.
+void ApplyChosenPorts(const std::string& project) {
+  const SettingsLocation where = SettingsLocation::ForProgramFolder(RunningProgramFolder());
+  if (const std::string settings = where.PathToRead(kSettingsFileName); !settings.empty())
+    hw::ReadComDevicePaths(IniFile(settings));
+  std::string folder = std::filesystem::path(project).parent_path().string();
+  if (folder.empty()) folder = ".";
+  if (const std::string ini = FindNoCase(folder, "HARDWARE.INI"); !ini.empty()) hw::ReadDevicePathKeys(IniFile(ini));
+}
+
 int Run(const RunOptions& o) {
   // Options first: a malformed one is reported before the project is read.
   int64_t stepNs = 0;
@@ -219,6 +234,7 @@ int Run(const RunOptions& o) {
     if (!startTime) throw CliError{"--start-time needs YYYY-MM-DDTHH:MM:SS, not \"" + o.StartTime + "\""};
     if (stepNs == 0) throw CliError{"--start-time needs --step-time (it sets the virtual clock)"};
   }
+  ApplyChosenPorts(o.Project);
   for (const std::string& mapping : o.Ports)
     if (std::string e = hw::ApplyPortOverride(mapping); !e.empty()) throw CliError{e};
   hw::SetPortProblemReceiver([](const std::string& text) { std::fprintf(stderr, "telvarin-cli: %s\n", text.c_str()); });

@@ -94,6 +94,10 @@ struct TCLabDlg : DialogModel {
   // Which device the chosen COM number opens (empty: leave as it is).
   std::vector<std::string> DeviceCandidates;
   std::string DevicePath;
+  // The device each entry of ComListe opens now, so that the device line
+  // can follow a change of the number; and the path shown at the start.
+  std::vector<std::string> ComPaths;
+  std::string DevicePathShown;
   TPinEdit PinEdit1;
 
  protected:

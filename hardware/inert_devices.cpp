@@ -720,7 +720,11 @@ void TInertInterface::ApplyDialog() {
 void TInertInterface::WriteIni(IniFile& file, const std::string& section) const {
   switch (spec_.Ini) {
     case IniKey::Address: TIOInterface::WriteIni(file, section); return;
-    case IniKey::Com: file.WriteString(section, "Name", Name); file.WriteInteger(section, "COM", Address); return;
+    case IniKey::Com:
+      file.WriteString(section, "Name", Name);
+      file.WriteInteger(section, "COM", Address);
+      WriteDevicePathKey(file, section, Address);
+      return;
     case IniKey::Joystick:
       file.WriteString(section, "Name", Name);
       file.WriteInteger(section, "Joystick#", Address);
@@ -739,7 +743,10 @@ void TInertInterface::WriteIni(IniFile& file, const std::string& section) const 
 void TInertInterface::ReadIni(const IniFile& file, const std::string& section) {
   switch (spec_.Ini) {
     case IniKey::Address: TIOInterface::ReadIni(file, section); return;
-    case IniKey::Com: Address = static_cast<uint16_t>(std::clamp(file.ReadInteger(section, "COM", 0), 0, 9)); break;
+    case IniKey::Com:
+      Address = static_cast<uint16_t>(std::clamp(file.ReadInteger(section, "COM", 0), 0, 9));
+      ReadDevicePathKey(file, section, Address);
+      break;
     case IniKey::Joystick:
       Address = static_cast<uint16_t>(std::clamp(file.ReadInteger(section, "Joystick#", 0), 0, 16));
       break;

@@ -518,7 +518,6 @@ namespace {
 void OfferComPorts(TCLabDlg& d) {
   d.GroupCaption = Text("Anschluß", "COM-Port");
   d.ComListe = NumberedList(Text("KEIN", "None").c_str(), "COM", 9);
-  d.DeviceCandidates = SerialDeviceCandidates();
 }
 
 }  // namespace
@@ -827,7 +826,7 @@ void TCOM_D::getKonfigData() {
   d->Caption = Name;
   d->Help = HelpContext;
   d->ComIndex = Address <= 9 ? Address : 0;
-  d->DevicePath = Address > 0 ? ComDevicePath(Address) : "";
+  OfferDevicePath(*d, d->ComIndex, 9);
   if (LanguageIndex == 0)
     d->Memo1 = {"An einem COM-Port haben Sie", "drei digitale Ausgänge und", "vier digitale Eingänge zur",
                 "Verfügung. +/-3...+/-15 V!"};
@@ -842,8 +841,7 @@ void TCOM_D::ApplyDialog() {
   if (d) {
     d->PinEdit1.WriteBack();
     Address = static_cast<uint16_t>(std::clamp(d->ComIndex, 0, 9));
-    if (Address > 0 && !d->DevicePath.empty() && d->DevicePath != ComDevicePath(Address))
-      SetComDevicePath(Address, d->DevicePath);
+    ApplyDevicePath(*d, Address);
   }
   PropagateAddress();
   Describe();
@@ -858,10 +856,12 @@ void TCOM_D::Describe() {
 void TCOM_D::WriteIni(IniFile& file, const std::string& section) const {
   file.WriteString(section, "Name", Name);
   file.WriteInteger(section, "COM", Address);
+  WriteDevicePathKey(file, section, Address);
 }
 
 void TCOM_D::ReadIni(const IniFile& file, const std::string& section) {
   Address = static_cast<uint16_t>(std::clamp(file.ReadInteger(section, "COM", 0), 0, 9));
+  ReadDevicePathKey(file, section, Address);
   PropagateAddress();
 }
 

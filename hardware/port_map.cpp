@@ -4,29 +4,49 @@
 #include <array>
 #include <filesystem>
 
+#include "core/ini_file.h"
+
 namespace telvarin::hw {
 
 namespace {
 
-std::array<std::string, kMaxComNumber + 1>& Paths() {
-  static std::array<std::string, kMaxComNumber + 1> paths;
-  return paths;
+struct Choice {
+  std::string Lasting;   // the user's choice, saved
+  std::string Override;  // this run's, never saved
+};
+
+std::array<Choice, kMaxComNumber + 1>& Choices() {
+  static std::array<Choice, kMaxComNumber + 1> choices;
+  return choices;
 }
+
+bool InRange(int com) { return com >= 1 && com <= kMaxComNumber; }
+
+std::string DefaultPath(int com) { return "/dev/ttyS" + std::to_string(com - 1); }
 
 }  // namespace
 
 std::string ComDevicePath(int com) {
-  if (com < 1 || com > kMaxComNumber) return {};
-  const std::string& p = Paths()[com];
-  return p.empty() ? "/dev/ttyS" + std::to_string(com - 1) : p;
+  if (!InRange(com)) return {};
+  const Choice& c = Choices()[com];
+  if (!c.Override.empty()) return c.Override;
+  return c.Lasting.empty() ? DefaultPath(com) : c.Lasting;
 }
 
 void SetComDevicePath(int com, std::string path) {
-  if (com >= 1 && com <= kMaxComNumber) Paths()[com] = std::move(path);
+  if (!InRange(com)) return;
+  if (path == DefaultPath(com)) path.clear();
+  Choices()[com].Lasting = std::move(path);
+}
+
+std::string ComDeviceSetting(int com) { return InRange(com) ? Choices()[com].Lasting : std::string(); }
+
+void SetComDeviceOverride(int com, std::string path) {
+  if (InRange(com)) Choices()[com].Override = std::move(path);
 }
 
 void ResetComDevicePaths() {
-  for (auto& p : Paths()) p.clear();
+  for (auto& c : Choices()) c = Choice{};
 }
 
 std::string ApplyPortOverride(std::string_view a) {
@@ -46,7 +66,7 @@ std::string ApplyPortOverride(std::string_view a) {
   }
   const std::string_view path = a.substr(eq + 1);
   if (n < 1 || n > kMaxComNumber || path.empty()) return bad();
-  SetComDevicePath(n, std::string(path));
+  SetComDeviceOverride(n, std::string(path));
   return {};
 }
 
@@ -64,6 +84,32 @@ std::vector<std::string> SerialDeviceCandidates() {
   }
   std::sort(out.begin(), out.end());
   return out;
+}
+
+void WriteComDevicePaths(IniFile& ini) {
+  ini.EraseSection(kPortSection);
+  for (int n = 1; n <= kMaxComNumber; ++n)
+    if (const std::string& p = Choices()[n].Lasting; !p.empty()) ini.WriteString(kPortSection, "COM" + std::to_string(n), p);
+}
+
+void ReadComDevicePaths(const IniFile& ini) {
+  for (int n = 1; n <= kMaxComNumber; ++n) {
+    const std::string p = ini.ReadString(kPortSection, "COM" + std::to_string(n), "");
+    if (!p.empty()) SetComDevicePath(n, p);
+  }
+}
+
+void WriteDevicePathKey(IniFile& ini, const std::string& section, int com) {
+  if (const std::string p = ComDeviceSetting(com); !p.empty()) ini.WriteString(section, kDevicePathKey, p);
+}
+
+void ReadDevicePathKey(const IniFile& ini, const std::string& section, int com) {
+  if (const std::string p = ini.ReadString(section, kDevicePathKey, ""); !p.empty()) SetComDevicePath(com, p);
+}
+
+void ReadDevicePathKeys(const IniFile& ini) {
+  for (const std::string& section : ini.ReadSections())
+    if (ini.ValueExists(section, kDevicePathKey)) ReadDevicePathKey(ini, section, ini.ReadInteger(section, "COM", 0));
 }
 
 }  // namespace telvarin::hw

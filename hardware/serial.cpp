@@ -158,7 +158,6 @@ std::unique_ptr<DialogModel> TSerialInterface::CreateDialog() {
   auto d = std::make_unique<TCLabDlg>();
   d->GroupCaption = Text("Anschluß", "COM-Port");
   d->ComListe = NumberedList(Text("KEIN", "None").c_str(), "COM", DialogComCount());
-  d->DeviceCandidates = SerialDeviceCandidates();
   return d;
 }
 
@@ -168,7 +167,7 @@ void TSerialInterface::getKonfigData() {
   d->Caption = Name;
   d->Help = HelpContext;
   d->ComIndex = ComNumber;
-  d->DevicePath = ComNumber > 0 ? ComDevicePath(ComNumber) : "";
+  OfferDevicePath(*d, ComNumber, DialogComCount());
   Describe();
   d->Memo1 = Info;
   d->PinEdit1.Attach(this);
@@ -180,8 +179,8 @@ void TSerialInterface::ApplyDialog() {
   if (d) {
     d->PinEdit1.WriteBack();
     const int n = d->ComIndex < 0 ? 0 : d->ComIndex > DialogComCount() ? DialogComCount() : d->ComIndex;
+    ApplyDevicePath(*d, n);
     SetComNumber(n);
-    if (n > 0 && !d->DevicePath.empty() && d->DevicePath != ComDevicePath(n)) SetComDevicePath(n, d->DevicePath);
   }
   RebuildPins();
   Describe();
@@ -195,10 +194,26 @@ void TSerialInterface::Describe() {
 void TSerialInterface::WriteIni(IniFile& file, const std::string& section) const {
   file.WriteString(section, "Name", Name);
   file.WriteInteger(section, "COM", ComNumber);
+  WriteDevicePathKey(file, section, ComNumber);
 }
 
 void TSerialInterface::ReadIni(const IniFile& file, const std::string& section) {
-  SetComNumber(file.ReadInteger(section, "COM", 0));
+  const int n = file.ReadInteger(section, "COM", 0);
+  ReadDevicePathKey(file, section, n);
+  SetComNumber(n);
+}
+
+void OfferDevicePath(TCLabDlg& d, int com, int count) {
+  d.DeviceCandidates = SerialDeviceCandidates();
+  d.ComPaths.assign(1, std::string());
+  for (int i = 1; i <= count; ++i) d.ComPaths.push_back(ComDevicePath(i));
+  d.DevicePath = com > 0 ? ComDevicePath(com) : "";
+  d.DevicePathShown = d.DevicePath;
+}
+
+void ApplyDevicePath(const TCLabDlg& d, int com) {
+  if (com <= 0 || d.DevicePath.empty()) return;
+  if (d.DevicePath != d.DevicePathShown && d.DevicePath != ComDevicePath(com)) SetComDevicePath(com, d.DevicePath);
 }
 
 }  // namespace telvarin::hw

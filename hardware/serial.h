@@ -67,6 +67,12 @@ class TSerialInterface : public TIOInterface {
   void OpenPort();
 };
 
+// The dialog's device line for COM number `com` of the list's `count`.
+void OfferDevicePath(TCLabDlg& d, int com, int count);
+// A device the user typed or picked becomes the lasting choice of the COM
+// number chosen; choosing another number alone remaps nothing.
+void ApplyDevicePath(const TCLabDlg& d, int com);
+
 // Writes bytes and swallows the failure of a port that went away: during a
 // run a device never throws. Returns the bytes written (0 on failure).
 int WriteQuietly(TCate* comm, const void* data, int count);

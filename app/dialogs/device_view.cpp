@@ -84,6 +84,22 @@ class DeviceSettingsView : public FormDialog {
     row->addWidget(new QLabel(UiText({"Gerät:", "Device:"}), this));
     row->addWidget(devicePath_, 1);
     Body()->addLayout(row);
+    FollowComChoice();
+  }
+
+  // The device line shows what the chosen number opens; a path the user
+  // typed stays when the number changes (it is then meant for the new one).
+  void FollowComChoice() {
+    auto* box = qobject_cast<QComboBox*>(FieldWidget(&model_.ComIndex));
+    if (!box) return;
+    shownCom_ = box->currentIndex();
+    connect(box, &QComboBox::currentIndexChanged, this, [this](int index) {
+      const auto pathOf = [this](int i) {
+        return i >= 0 && i < static_cast<int>(model_.ComPaths.size()) ? FromModel(model_.ComPaths[i]) : QString();
+      };
+      if (devicePath_->currentText().trimmed() == pathOf(shownCom_)) devicePath_->setEditText(pathOf(index));
+      shownCom_ = index;
+    });
   }
 
   void AddPinEditor() {
@@ -182,6 +198,7 @@ class DeviceSettingsView : public FormDialog {
 
   hw::TCLabDlg& model_;
   QComboBox* devicePath_ = nullptr;
+  int shownCom_ = 0;
   QWidget* panel_ = nullptr;
   QListWidget* ports_ = nullptr;
   QTableWidget* pins_ = nullptr;

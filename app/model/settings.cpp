@@ -16,6 +16,7 @@
 #include "core/encoding.h"
 #include "core/ini_file.h"
 #include "core/language.h"
+#include "hardware/port_map.h"
 
 namespace telvarin {
 
@@ -194,6 +195,8 @@ Settings LoadSettings(const SettingsLocation& where, bool runtimeMode) {
   ReadHistory(ini, settings);
   ReadDirectories(ini, where.ProgramFolder(), settings);
   ReadTrustedFolders(ini, settings);
+  for (size_t n = 1; n < settings.ComDevices.size(); ++n)
+    settings.ComDevices[n] = ini.ReadString(hw::kPortSection, "COM" + std::to_string(n), "");
   if (!runtimeMode) ReadOptions(ini, settings);
   return settings;
 }
@@ -207,6 +210,10 @@ bool SaveSettings(const SettingsLocation& where, const Settings& settings, bool 
     WritePlacement(ini, "HAUPTFENSTER", settings.MainWindow, "MAX", kMainWindowKeys);
     ini.WriteString("DIRECTORIES", "MACROS", settings.MacroFolder);
     ini.WriteString("DIRECTORIES", "PROJECTS", settings.ProjectsFolder);
+    ini.EraseSection(hw::kPortSection);
+    for (size_t n = 1; n < settings.ComDevices.size(); ++n)
+      if (!settings.ComDevices[n].empty())
+        ini.WriteString(hw::kPortSection, "COM" + std::to_string(n), settings.ComDevices[n]);
   });
 }
 

@@ -82,6 +82,9 @@ struct Settings {
   // projects may load their user libraries and start their programs
   // without being asked (absolute, with a trailing '/').
   std::vector<std::string> TrustedFolders;
+  // "PORTS": "COM1" to "COM19", the device file each COM number opens where
+  // the user chose one (index 0 unused; empty: the default /dev/ttyS<n-1>).
+  std::array<std::string, 20> ComDevices;
 
   bool operator==(const Settings&) const = default;
 };
@@ -113,7 +116,7 @@ void ReadTrustedFolders(const IniFile& ini, Settings& settings);
 inline constexpr size_t kMaxTrustedFolders = 100;
 
 // Everything a start reads, in its order: the history, the folders, the
-// trusted folders, and outside runtime mode the options and window
+// trusted folders, the serial ports' devices, and outside runtime mode the options and window
 // placements (in runtime mode these keep their defaults). A missing or
 // garbled file gives the defaults.
 Settings LoadSettings(const SettingsLocation& where, bool runtimeMode);

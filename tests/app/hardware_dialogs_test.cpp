@@ -25,6 +25,7 @@
 #include "hardware/bt_hardware.h"
 #include "hardware/dialogs.h"
 #include "hardware/io_com.h"
+#include "hardware/port_map.h"
 #include "tests/support/circuit_fixture.h"
 #include "tests/support/dialog_view_fixture.h"
 
@@ -99,6 +100,32 @@ TEST_F(HardwareDialogs, CancelLeavesTheDeviceAsItWas) {
   const auto before = Saved(*o);
   EditSendValue(static_cast<hw::TBTHardware&>(*o), "cancel");
   EXPECT_EQ(Saved(*o), before);
+}
+
+// The device line shows what the chosen number opens; a device the user
+// typed stays when the number changes, and only it is remembered.
+TEST_F(HardwareDialogs, DeviceLineFollowsTheComNumber) {
+  hw::SetComDevicePath(1, "/dev/ttyUSB0");
+  auto o = ClassRegistry::Instance().Create("TBTCOM_SendValue");
+  auto& h = static_cast<hw::TBTHardware&>(*o);
+  static_cast<hw::TComInterface*>(h.Interface())->SetComNumber(1);
+  WhenShown([](QDialog& d) {
+    auto* com = Child<QComboBox>(d, "field0");
+    auto* device = Child<QComboBox>(d, "devicePath");
+    EXPECT_EQ(device->currentText(), QStringLiteral("/dev/ttyUSB0"));
+    com->setCurrentIndex(2);
+    EXPECT_EQ(device->currentText(), QStringLiteral("/dev/ttyS1"));
+    device->setEditText(QStringLiteral("/dev/ttyACM0"));
+    com->setCurrentIndex(4);
+    EXPECT_EQ(device->currentText(), QStringLiteral("/dev/ttyACM0"));
+    Child<QPushButton>(d, "ok")->click();
+  });
+  h.EditProperties();
+  EXPECT_EQ(static_cast<hw::TComInterface*>(h.Interface())->ComNumber, 4);
+  EXPECT_EQ(hw::ComDevicePath(1), "/dev/ttyUSB0");
+  EXPECT_EQ(hw::ComDevicePath(2), "/dev/ttyS1");
+  EXPECT_EQ(hw::ComDevicePath(4), "/dev/ttyACM0");
+  hw::ResetComDevicePaths();
 }
 
 // A device at a port address takes the hexadecimal field.

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLabel>
+#include <QScreen>
 #include <QPlainTextEdit>
 #include <QApplication>
 #include <QMessageBox>
@@ -22,6 +24,9 @@
 #include "app/stop_signals.h"
 #include "core/bt_makro.h"
 #include "core/language.h"
+#include "hardware/bt_hardware.h"
+#include "hardware/port_map.h"
+#include "hardware/serial.h"
 #include "project/project_file.h"
 #include "tests/support/language_guard.h"
 #include "tests/support/temp_folder.h"
@@ -168,23 +173,35 @@ TEST_F(MainWindowTest, MissingCommandLineProjectSaysSo) {
   EXPECT_TRUE(messages_[0].contains(QStringLiteral("no such.prj"))) << messages_[0].toStdString();
 }
 
-// Windows left beyond the right or bottom edge (a larger screen last time)
-// come back after Open, one below and right of the other; others stay.
+// A main window left beyond the right or bottom edge (a larger screen last
+// time) comes back after Open; other windows stay. The panel takes the
+// place the project gives it, fitted to this machine's screens.
 TEST_F(MainWindowTest, OpenBringsWindowsBackOnScreen) {
   QWidget onScreen;
   onScreen.move(30, 40);
   window_.move(5000, 100);
   window_.Panel()->move(100, 5000);
   ASSERT_TRUE(window_.OpenProject(QString::fromStdString(WriteProject("a.prj"))));
-  const QPoint main = window_.pos(), panel = window_.Panel()->pos();
   EXPECT_EQ(onScreen.pos(), QPoint(30, 40));
-  EXPECT_NE(main, panel);
-  for (const QPoint& p : {main, panel}) {
-    EXPECT_EQ(p.x(), p.y());
-    EXPECT_GE(p.x(), 50);
-    EXPECT_EQ((p.x() - 50) % 20, 0) << p.x();
-  }
-  EXPECT_EQ(std::min(main.x(), panel.x()), 50);
+  EXPECT_EQ(window_.pos(), QPoint(50, 50));
+  const TFrontplatte& record = window_.CurrentProject().Panel;
+  EXPECT_EQ(window_.Panel()->pos(), QPoint(record.WindowLeft, record.WindowTop));
+  EXPECT_EQ(window_.Panel()->size(), QSize(record.WindowWidth, record.WindowHeight));
+
+  // A record from a far larger screen is fitted to this one.
+  Project far;
+  far.Panel.WindowLeft = 9000;
+  far.Panel.WindowTop = 7000;
+  SaveProject(dir_.File("far.prj"), far);
+  window_.Panel()->move(100, 100);
+  ASSERT_TRUE(window_.OpenProject(QString::fromStdString(dir_.File("far.prj"))));
+  const QRect screen = window_.Panel()->screen()->availableGeometry();
+  EXPECT_TRUE(screen.intersects(window_.Panel()->geometry())) << window_.Panel()->x() << "," << window_.Panel()->y();
+
+  // New keeps the panel where the user has it.
+  window_.Panel()->move(140, 120);
+  window_.Command("new")->trigger();
+  EXPECT_EQ(window_.Panel()->pos(), QPoint(140, 120));
 }
 
 TEST_F(MainWindowTest, TabsOfNestedMacros) {
@@ -329,6 +346,30 @@ TEST_F(MainWindowTest, ASignalStopsTheRunAndClosesWithoutTheQuery) {
   EXPECT_EQ(asked, 0);
   EXPECT_EQ(status, 128 + SIGTERM);
   EXPECT_TRUE(std::filesystem::exists(ini));
+}
+
+// A port that will not open is named beside the rate, without a box; the
+// run goes on.
+TEST_F(MainWindowTest, PortProblemsShowInTheRunBar) {
+  Project p;
+  auto* device = static_cast<hw::TBTHardware*>(gen::Place(p.Root, "TBTCOM_SendByte", 400, 400));
+  static_cast<hw::TSerialInterface*>(device->Interface())->SetComNumber(6);
+  SaveProject(dir_.File("com.prj"), p);
+  hw::SetComDevicePath(6, dir_.File("no-such-device"));
+  ASSERT_TRUE(window_.OpenProject(QString::fromStdString(dir_.File("com.prj"))));
+  auto* line = window_.findChild<QLabel*>(QStringLiteral("portProblem"));
+  ASSERT_NE(line, nullptr);
+  EXPECT_TRUE(line->isHidden());
+  window_.StartRun();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !line->isHidden(); }, 5000));
+  EXPECT_TRUE(line->text().startsWith(QStringLiteral("COM6: "))) << line->text().toStdString();
+  EXPECT_TRUE(line->toolTip().contains(QString::fromStdString(dir_.File("no-such-device"))));
+  EXPECT_TRUE(window_.IsRunning());
+  EXPECT_TRUE(messages_.isEmpty()) << messages_.join('\n').toStdString();
+  window_.StopRun();
+  window_.StartRun();  // a new run starts with a clean line
+  window_.StopRun();
+  hw::ResetComDevicePaths();
 }
 
 TEST_F(MainWindowTest, CloseWhileRunningStopsFirst) {

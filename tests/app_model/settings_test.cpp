@@ -97,6 +97,22 @@ TEST_F(SettingsTest, FirstSaveWritesEveryCloseKey) {
   EXPECT_EQ(LoadSettings(Writable(), false), s);
 }
 
+// The serial ports' devices are read in runtime mode too (a compiled
+// program must open what the user chose); only chosen ones are written.
+TEST_F(SettingsTest, SerialPortDevices) {
+  Settings s = Defaults();
+  s.ComDevices[3] = "/dev/ttyUSB0";
+  s.ComDevices[19] = "/dev/serial/by-id/usb-x-if00";
+  ASSERT_TRUE(SaveSettings(Writable(), s, false));
+  EXPECT_TRUE(program.Read("TELVARIN.INI")
+                  .ends_with("\r\n[PORTS]\r\nCOM3=/dev/ttyUSB0\r\nCOM19=/dev/serial/by-id/usb-x-if00\r\n"));
+  EXPECT_EQ(LoadSettings(Writable(), false), s);
+  EXPECT_EQ(LoadSettings(Writable(), true).ComDevices, s.ComDevices);
+  s.ComDevices[19].clear();  // back to the default: the key goes
+  ASSERT_TRUE(SaveSettings(Writable(), s, false));
+  EXPECT_FALSE(IniFile(program.File("TELVARIN.INI")).ValueExists("PORTS", "COM19"));
+}
+
 TEST_F(SettingsTest, SaveKeepsWhatElseIsInTheFile) {
   program.Write("TELVARIN.INI", "; mine\r\n[History]\r\nD1=/a.prj\r\n[OPTIONS]\r\nHINT=1\r\nOWN=x\r\n[Extra]\r\nk=v\r\n");
   Settings s = LoadSettings(Writable(), false);

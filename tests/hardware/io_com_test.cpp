@@ -2,7 +2,10 @@
 // port table, through the fake serial line.
 #include <gtest/gtest.h>
 
+#include "core/dialog_seam.h"
+#include "core/ini_file.h"
 #include "hardware/bt_hardware.h"
+#include "hardware/hardware_ini.h"
 #include "hardware/io_com.h"
 #include "hardware/port_events.h"
 #include "hardware/port_map.h"
@@ -216,6 +219,90 @@ TEST(PortOverride, Assignments) {
     EXPECT_NE(ApplyPortOverride(bad), "") << bad;
   ResetComDevicePaths();
   EXPECT_EQ(ComDevicePath(3), "/dev/ttyS2");
+}
+
+// The user's choice lasts (settings and HARDWARE.INI carry it); a run's
+// override wins for the run and is never saved.
+TEST(PortChoice, OverrideWinsAndOnlyTheChoiceIsSaved) {
+  SetComDevicePath(2, "/dev/ttyUSB0");
+  SetComDevicePath(4, "/dev/ttyS3");  // the default: nothing to remember
+  EXPECT_EQ(ApplyPortOverride("COM2=/dev/pts/9"), "");
+  EXPECT_EQ(ComDevicePath(2), "/dev/pts/9");
+  EXPECT_EQ(ComDeviceSetting(2), "/dev/ttyUSB0");
+  EXPECT_EQ(ComDeviceSetting(4), "");
+  IniFile settings;
+  WriteComDevicePaths(settings);
+  EXPECT_EQ(settings.ReadSectionValues(kPortSection),
+            (std::vector<std::pair<std::string, std::string>>{{"COM2", "/dev/ttyUSB0"}}));
+  ResetComDevicePaths();
+  ReadComDevicePaths(settings);
+  EXPECT_EQ(ComDevicePath(2), "/dev/ttyUSB0");
+  ResetComDevicePaths();
+}
+
+struct AnsweringHost : DialogHost {
+  std::function<bool(DialogModel&)> Answer;
+  bool Execute(DialogModel& m) override { return Answer(m); }
+};
+
+// In the dialog, choosing another COM number changes the number only; a
+// device the user names becomes that number's.
+TEST(PortChoice, DialogRemapsOnlyWhatTheUserNamed) {
+  const struct {
+    const char* name;
+    int com;
+    std::string path;  // empty: as the dialog showed it
+    std::string com1, com2;
+  } cases[] = {
+      {"number only", 2, "", "/dev/ttyUSB0", "/dev/ttyS1"},
+      {"number, line followed", 2, "/dev/ttyS1", "/dev/ttyUSB0", "/dev/ttyS1"},
+      {"device for the new number", 2, "/dev/ttyACM0", "/dev/ttyUSB0", "/dev/ttyACM0"},
+      {"device for the same number", 1, "/dev/ttyACM0", "/dev/ttyACM0", "/dev/ttyS1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetComDevicePath(1, "/dev/ttyUSB0");
+    TBTHardware hw;
+    hw.SetInterface(InterfaceRegistry::Instance().Create("TComByteSenden"));
+    auto* com = static_cast<TComInterface*>(hw.Interface());
+    com->SetComNumber(1);
+    AnsweringHost host;
+    SetDialogHost(&host);
+    host.Answer = [&](DialogModel& m) {
+      auto& d = dynamic_cast<TCLabDlg&>(m);
+      EXPECT_EQ(d.DevicePath, "/dev/ttyUSB0");
+      EXPECT_EQ(d.ComPaths.at(2), "/dev/ttyS1");
+      d.ComIndex = c.com;
+      if (!c.path.empty()) d.DevicePath = c.path;
+      return true;
+    };
+    hw.EditProperties();
+    SetDialogHost(nullptr);
+    EXPECT_EQ(com->ComNumber, c.com);
+    EXPECT_EQ(ComDevicePath(1), c.com1);
+    EXPECT_EQ(ComDevicePath(2), c.com2);
+    ResetComDevicePaths();
+  }
+}
+
+TEST(PortChoice, HardwareIniCarriesTheDeviceOfAChosenPort) {
+  CircuitFixture f;
+  auto* hw = f.AddAs<TBTHardware>("TBTCOM_SendByte");
+  static_cast<TComInterface*>(hw->Interface())->SetComNumber(3);
+  IniFile ini;
+  WriteHardwareIni(f.Root(), ini);
+  const std::string section = ini.ReadSections().at(0);
+  EXPECT_FALSE(ini.ValueExists(section, kDevicePathKey));  // the default stays unnamed
+  SetComDevicePath(3, "/dev/serial/by-id/usb-Meter-if00");
+  WriteHardwareIni(f.Root(), ini);
+  EXPECT_EQ(ini.ReadString(section, kDevicePathKey, ""), "/dev/serial/by-id/usb-Meter-if00");
+  ResetComDevicePaths();
+  ReadHardwareIni(f.Root(), ini);
+  EXPECT_EQ(ComDevicePath(3), "/dev/serial/by-id/usb-Meter-if00");
+  ResetComDevicePaths();
+  ReadDevicePathKeys(ini);
+  EXPECT_EQ(ComDevicePath(3), "/dev/serial/by-id/usb-Meter-if00");
+  ResetComDevicePaths();
 }
 
 TEST(ComDialogs, FormatOkAndPreviews) {
