@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "core/canvas.h"
 #include "core/encoding.h"
 #include "core/language.h"
 #include "core/ini_file.h"
@@ -626,9 +627,33 @@ std::string TFormat_Dlg::RangeText() const {
   return "-1,79769313486232E308 ... 1,79769313486232E308";
 }
 
+std::string TFormat_Dlg::ChosenRangeText() const {
+  TFormat_Dlg chosen;
+  chosen.FormatFlags = FormatFlags;
+  chosen.FormatKind = FormatKind;
+  chosen.SuppressZeros = SuppressZeros;
+  chosen.IntDigits = IntDigits;
+  chosen.Decimals = Decimals;
+  chosen.Digits = Digits;
+  chosen.Ok();
+  return chosen.RangeText();
+}
+
 // ---- descriptions of the dialogs ------------------------------------------------------------
 
 namespace {
+
+// One line of text as a preview: the bytes a dialog's entry stands for, or
+// the range of a number format.
+Point PaintTextLine(Canvas& c, const std::string& text) {
+  const std::string shown = text.empty() ? " " : text;
+  c.SetFont("Courier New", 13, 0);
+  c.SetTextColour(Rgb(0, 0, 0));
+  c.Text({0, 0}, shown);
+  return {c.TextWidth(shown), c.TextHeight(shown)};
+}
+
+const Text2 kPreviewGroup{"Vorschau", "Preview"};
 
 const std::vector<Text2> kFormatChoices = {{"Komma &fest:", "&Fixed"},
                                            {"&Komma fließend:", "&Float"},
@@ -690,6 +715,7 @@ void TFrame_Dlg::Describe(DialogForm& form) {
   form.Caption = {"Übertragung einrahmen", "Frame parameters"};
   form.Edit("", kPrefixLabel, PrefixText, 255).Focus = true;
   form.Edit("", kSuffixLabel, SuffixText, 255);
+  form.Preview(kPreviewGroup, {300, 18}, [this](Canvas& c, int32_t) { return PaintTextLine(c, Preview()); });
 }
 
 void TByte_Dlg::Describe(DialogForm& form) { form.Caption = {"Bytefolgen definieren", "Byte sequences"}; }
@@ -699,11 +725,13 @@ void TFormat_Dlg::Describe(DialogForm& form) {
   FormatKind = KindOf(FormatFlags);
   SuppressZeros = FormatFlags & 2;
   DescribeFormat(form, FormatKind, SuppressZeros, IntDigits, Decimals, Digits);
+  form.Preview({"Bereich", "Range"}, {360, 18}, [this](Canvas& c, int32_t) { return PaintTextLine(c, ChosenRangeText()); });
 }
 
 void TSync_Dlg::Describe(DialogForm& form) {
   form.Caption = kSyncCaption;
   form.Edit("", "", SyncText, 255).Focus = true;
+  form.Preview(kPreviewGroup, {300, 18}, [this](Canvas& c, int32_t) { return PaintTextLine(c, Preview()); });
 }
 
 void TsRelDlg::Describe(DialogForm& form) {

@@ -222,6 +222,8 @@ struct TFormat_Dlg : DialogModel {
   void Ok();
   // The smallest and largest values the choice can show.
   std::string RangeText() const;
+  // The range of what the dialog shows now, before OK.
+  std::string ChosenRangeText() const;
   uint8_t FormatFlags = 1;
   int32_t Digits = 5, IntDigits = 5, Decimals = 3;
 };

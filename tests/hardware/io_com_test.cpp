@@ -2,7 +2,9 @@
 // port table, through the fake serial line.
 #include <gtest/gtest.h>
 
+#include "core/dialog_form.h"
 #include "core/dialog_seam.h"
+#include "core/recording_canvas.h"
 #include "core/ini_file.h"
 #include "hardware/bt_hardware.h"
 #include "hardware/hardware_ini.h"
@@ -319,6 +321,46 @@ TEST(ComDialogs, FormatOkAndPreviews) {
   frame.SuffixText = "13 10";
   EXPECT_EQ(frame.Preview(), " 02 <Wert> 0D 0A");
   EXPECT_EQ(TByte_Dlg::RowTitle(171), " $AB");
+}
+
+// The frame, sync and format dialogs preview what is typed or chosen, as
+// it stands while the dialog is open.
+TEST(ComDialogs, FormsPreviewTheLiveEntries) {
+  const auto previewText = [](DialogModel& d) {
+    DialogForm form;
+    d.Describe(form);
+    for (const DialogField& f : form.Fields)
+      if (f.Type == DialogField::Kind::Preview) {
+        RecordingCanvas c;
+        f.PaintPreview(c, 0);
+        return c.Items().empty() ? std::string("(nothing)") : c.Items().back().Text;
+      }
+    return std::string("(no preview)");
+  };
+  TFrame_Dlg frame;
+  frame.PrefixText = "$02";
+  EXPECT_EQ(previewText(frame), " 02 <Wert>");
+  frame.SuffixText = "13 10";  // typed while open
+  EXPECT_EQ(previewText(frame), " 02 <Wert> 0D 0A");
+
+  TSync_Dlg sync;
+  sync.SyncText = "$AA 85";
+  EXPECT_EQ(previewText(sync), " AA 55");
+
+  TFormat_Dlg format;
+  format.FormatFlags = 1;
+  format.IntDigits = 2;
+  format.Decimals = 1;
+  DialogForm form;
+  format.Describe(form);  // the choice as the dialog opens
+  format.IntDigits = 3;   // changed while open
+  const auto* range = &form.Fields.back();
+  ASSERT_EQ(range->Type, DialogField::Kind::Preview);
+  RecordingCanvas c;
+  range->PaintPreview(c, 0);
+  ASSERT_FALSE(c.Items().empty());
+  EXPECT_EQ(c.Items().back().Text, format.ChosenRangeText());
+  EXPECT_NE(c.Items().back().Text.find("999"), std::string::npos) << c.Items().back().Text;
 }
 
 }  // namespace
