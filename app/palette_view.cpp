@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QHelpEvent>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -66,6 +68,17 @@ class PaletteSurface : public QWidget {
   // A click counts when the button comes up over the palette: the placed
   // object then hangs at the mouse until the next release on the sheet.
   void mousePressEvent(QMouseEvent* e) override { pressed_ = e->button(); }
+  // A device that cannot reach its hardware here says so before it is placed.
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::ToolTip) return QWidget::event(e);
+    auto* help = static_cast<QHelpEvent*>(e);
+    const std::string note = view_.model_.NoteAt(PalettePixelsToUnits(help->pos().y()));
+    if (note.empty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(help->globalPos(), FromUtf8(note), this);
+    return true;
+  }
   void mouseReleaseEvent(QMouseEvent* e) override {
     const bool same = e->button() == pressed_;
     pressed_ = Qt::NoButton;

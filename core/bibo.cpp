@@ -446,6 +446,11 @@ int TBibo::ItemAt(int32_t y) const {
   return -1;
 }
 
+std::string TBibo::NoteAt(int32_t y) const {
+  const int i = ItemAt(y);
+  return i >= 0 && i < static_cast<int>(Items.size()) ? Items[static_cast<size_t>(i)]->PaletteNote() : std::string();
+}
+
 TBibo::ClickResult TBibo::Click(Point p, bool right) {
   ClickResult result;
   if (right) result.What = ClickResult::Menu;

@@ -138,6 +138,9 @@ class TBibo {
   // placement stream; a left click then asks to place it (or to import the
   // macro's file), a right click to open the library menu.
   ClickResult Click(Point p, bool right);
+  // The hint of the item at y: its note (see TIOBauteil::PaletteNote);
+  // empty for none.
+  std::string NoteAt(int32_t y) const;
 
   // ---- painting ----
   // Paints the palette from the top down to at least `height` units.

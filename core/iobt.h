@@ -142,6 +142,9 @@ class alignas(64) TIOBauteil : public TBauteil {
   // Whether output i carries an analog value rather than a logic level
   // (used by trace writers to choose a representation).
   virtual bool OutputIsAnalog(int32_t i) const { return false; }
+  // What the palette says beside the component's name (a device that does
+  // not reach its hardware on this system yet); empty for most.
+  virtual std::string PaletteNote() const { return {}; }
   // A function that does exactly what Calculate does, on the entry's pin
   // data, for the step loop; none (the default) means Calculate is called.
   virtual RunKernel Kernel() const { return nullptr; }

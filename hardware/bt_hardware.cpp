@@ -1,5 +1,7 @@
 #include "hardware/bt_hardware.h"
 
+#include "hardware/inert_devices.h"
+
 #include "core/encoding.h"
 #include "core/registry.h"
 #include "core/schaltung.h"
@@ -201,6 +203,11 @@ void TBTHardware::SimulationStop() {
 std::string DeviceClassOf(const TIOBauteil& object) {
   const auto* hardware = object.IsHardware ? dynamic_cast<const TBTHardware*>(&object) : nullptr;
   return hardware && hardware->Interface() ? hardware->Interface()->ClassName() : std::string();
+}
+
+std::string TBTHardware::PaletteNote() const {
+  if (interface_ && InterfaceRegistry::Instance().IsPlaceholder(interface_->ClassName())) return NoHardwareYetText();
+  return {};
 }
 
 }  // namespace telvarin::hw

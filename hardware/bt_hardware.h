@@ -48,6 +48,7 @@ class TBTHardware : public TGrundBT {
   const char* ClassName() const override { return "TBTHardware"; }
 
   void Paint(Canvas& canvas) override;
+  std::string PaletteNote() const override;
   void SaveData(TWriter& w) const override;
   void LoadData(TReader& r, int version) override;
   void EditProperties() override;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/bibo.h"
 #include "core/registry.h"
 #include "hardware/bt_hardware.h"
 #include "hardware/dialogs.h"
@@ -109,6 +110,18 @@ TEST(EveryDevice, ThoseWithoutHardwareAccessSaySo) {
   EXPECT_EQ(std::count(relays->Info.begin(), relays->Info.end(), NoHardwareYetText()), 0);
 }
 
+// The palette says it too, before the device is placed.
+TEST(EveryDevice, PaletteNotesTheDevicesWithoutHardwareAccess) {
+  FakeSerialPorts fake;
+  TBibo palette;
+  ASSERT_TRUE(palette.LoadLibraryBytes(LibraryFileBytes({"TBTLPT", "TBTCOM_SendByte", "TBTAnd"})));
+  ASSERT_EQ(palette.ItemBottoms.size(), 3u);
+  EXPECT_EQ(palette.NoteAt(palette.ItemBottoms[0] - 1), NoHardwareYetText());
+  EXPECT_EQ(palette.NoteAt(palette.ItemBottoms[1] - 1), "");
+  EXPECT_EQ(palette.NoteAt(palette.ItemBottoms[2] - 1), "");
+  EXPECT_EQ(palette.NoteAt(palette.ItemBottoms[2] + 1000), "");
+}
+
 // What a device stores after the interface record, byte for byte.
 TEST(EveryDevice, SettingsFollowTheRecordInTheirStoredForm) {
   FakeSerialPorts fake;
@@ -123,15 +136,17 @@ TEST(EveryDevice, SettingsFollowTheRecordInTheirStoredForm) {
   // A serial device: its COM number as one untagged byte.
   EXPECT_EQ(tail("TCompuLab", [](TIOInterface& d) { static_cast<TSerialInterface&>(d).SetComNumber(7); }, 1),
             std::vector<uint8_t>{7});
-  // The USB meter: vendor and product id, least significant byte first.
-  EXPECT_EQ(tail("THID_DMM",
-                 [](TIOInterface& d) {
-                   auto& i = static_cast<TInertInterface&>(d);
-                   i.After[0].Value = 0x0925;
-                   i.After[1].Value = 0x1234;
-                 },
-                 4),
-            (std::vector<uint8_t>{0x25, 0x09, 0x34, 0x12}));
+  // The USB meter: vendor and product id, least significant byte first
+  // (while a placeholder serves it; the real class checks its own form).
+  if (InterfaceRegistry::Instance().IsPlaceholder("THID_DMM"))
+    EXPECT_EQ(tail("THID_DMM",
+                   [](TIOInterface& d) {
+                     auto& i = static_cast<TInertInterface&>(d);
+                     i.After[0].Value = 0x0925;
+                     i.After[1].Value = 0x1234;
+                   },
+                   4),
+              (std::vector<uint8_t>{0x25, 0x09, 0x34, 0x12}));
   // A serial meter's model type and COM number as tagged integers, the
   // same bytes a written integer gives.
   TWriter expect;
