@@ -24,8 +24,9 @@ ECommError::ECommError(const std::string& message, int code, std::string detail)
 
 // ---- event thread -------------------------------------------------------------------
 
-TCommEventThread::TCommEventThread(std::weak_ptr<TCustomComm> owner, SerialLine& line, uint32_t mask)
-    : owner_(std::move(owner)), line_(line), mask_(mask) {
+TCommEventThread::TCommEventThread(std::weak_ptr<TCustomComm> owner, SerialLine& line, uint32_t mask,
+                                   const std::atomic<uint64_t>* consumed)
+    : owner_(std::move(owner)), line_(line), mask_(mask), consumed_(consumed) {
   thread_ = std::thread([this] { Run(); });
 }
 
@@ -39,6 +40,10 @@ void TCommEventThread::Run() {
   // Input is announced once per arrival: while bytes wait unread the thread
   // looks again after a short while instead of waking on every poll.
   int seen = 0;
+  // Everything that ever arrived, as far as the last look could tell: what
+  // waits plus what the owner took. Comparing waiting counts alone would
+  // miss an answer that arrives between a read and the next look.
+  uint64_t arrived = 0;
   bool hungUp = false;
   uint32_t modem = 0;
   const bool watchModem = mask_ & (evCts | evDsr | evRing | evRlsd);
@@ -61,8 +66,11 @@ void TCommEventThread::Run() {
       hungUp = true;
       events |= evError;
     }
+    const uint64_t taken = consumed_ ? consumed_->load() : 0;
     const int n = line_.InQueue();
-    if (n > seen) events |= evRxChar;
+    const uint64_t now = taken + static_cast<uint64_t>(n < 0 ? 0 : n);
+    if (now > arrived) events |= evRxChar;
+    arrived = now;
     seen = n < 0 ? 0 : n;
     if (modemWorks) {
       uint32_t now = 0;
@@ -129,7 +137,7 @@ void TCustomComm::Open() {
   // Only a port owned through a shared pointer gets events (the shared
   // table owns every port object the devices use).
   std::weak_ptr<TCustomComm> self = weak_from_this();
-  if (!self.expired() && events_ != 0) thread_ = std::make_unique<TCommEventThread>(self, *line_, events_);
+  if (!self.expired() && events_ != 0) thread_ = std::make_unique<TCommEventThread>(self, *line_, events_, &consumed_);
 }
 
 void TCustomComm::Close() {
@@ -175,6 +183,7 @@ int TCustomComm::Read(void* buffer, int count) {
   std::lock_guard<std::mutex> guard(lock_);
   if (!line_ || count <= 0) return 0;
   const long n = line_->Read(buffer, static_cast<std::size_t>(count));
+  if (n > 0) consumed_ += static_cast<uint64_t>(n);
   if (n < 0) throw ECommError("Read error", static_cast<int>(-n), DevicePath() + ": " + std::strerror(static_cast<int>(-n)));
   return static_cast<int>(n);
 }
@@ -191,7 +200,9 @@ int TCustomComm::OutQueCount() {
 
 void TCustomComm::PurgeIn() {
   std::lock_guard<std::mutex> guard(lock_);
-  if (line_) line_->Purge(true, false);
+  if (!line_) return;
+  if (const int waiting = line_->InQueue(); waiting > 0) consumed_ += static_cast<uint64_t>(waiting);
+  line_->Purge(true, false);
 }
 
 void TCustomComm::PurgeOut() {
@@ -223,6 +234,7 @@ void TCustomComm::SetBreak(bool on) {
   std::lock_guard<std::mutex> guard(lock_);
   if (!line_) return;
   if (const int e = line_->SetBreak(on); ModemCallFailed(e)) throw ECommError("EscapeCommFunction failure", e);
+  if (const int waiting = line_->InQueue(); waiting > 0) consumed_ += static_cast<uint64_t>(waiting);
   line_->Purge(true, true);
 }
 

@@ -53,7 +53,10 @@ class TCustomComm;
 // Waits for events of one open port.
 class TCommEventThread {
  public:
-  TCommEventThread(std::weak_ptr<TCustomComm> owner, SerialLine& line, uint32_t mask);
+  // consumed: the bytes the owner has taken from the input so far (read or
+  // purged), so that input that arrives after a read is seen as new.
+  TCommEventThread(std::weak_ptr<TCustomComm> owner, SerialLine& line, uint32_t mask,
+                   const std::atomic<uint64_t>* consumed = nullptr);
   ~TCommEventThread();  // asks the thread to end and waits for it
   TCommEventThread(const TCommEventThread&) = delete;
   TCommEventThread& operator=(const TCommEventThread&) = delete;
@@ -63,6 +66,7 @@ class TCommEventThread {
   std::weak_ptr<TCustomComm> owner_;
   SerialLine& line_;
   uint32_t mask_;
+  const std::atomic<uint64_t>* consumed_;
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
@@ -143,6 +147,7 @@ class TCustomComm : public std::enable_shared_from_this<TCustomComm> {
   std::array<uint8_t, 5> eventChars_ = {17, 19, 0, 0, 0};
 
   mutable std::mutex lock_;  // around reads and writes
+  std::atomic<uint64_t> consumed_{0};  // bytes taken from the input (see TCommEventThread)
   std::unique_ptr<SerialLine> line_;
   std::unique_ptr<TCommEventThread> thread_;
 };
