@@ -122,4 +122,17 @@ std::optional<LocalTime> ParseLocalTime(std::string_view text) {
 ClockService& Clock() { return *g_clock; }
 void SetClock(ClockService* clock) { g_clock = clock ? clock : &g_system; }
 
+namespace {
+std::function<void()>& PauseTimePassage() {
+  static std::function<void()> passage;
+  return passage;
+}
+}  // namespace
+
+void SetPauseTimePassage(std::function<void()> passage) { PauseTimePassage() = std::move(passage); }
+
+void LetPauseTimePass() {
+  if (const auto& passage = PauseTimePassage()) passage();
+}
+
 }  // namespace telvarin

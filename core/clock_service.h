@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -56,6 +57,14 @@ class VirtualClock : public ClockService {
   LocalTime start_;
   int64_t ns_ = 0;
 };
+
+// Time inside a device's pause. A pause waits for the clock to move while
+// the circuit keeps stepping; on virtual time nothing moves it but the run,
+// so a run on virtual time installs a passage that advances its clock by
+// one step's time, and each pass of a pause's wait lets it pass (nothing
+// happens on the system clock). Empty: no passage.
+void SetPauseTimePassage(std::function<void()> passage);
+void LetPauseTimePass();
 
 // "YYYY-MM-DDTHH:MM:SS" as a calendar time with its weekday; nothing when the
 // text has another form or names no real date or time.

@@ -54,6 +54,8 @@ void SimulationRunner::AfterVirtualStep() {
 
 bool SimulationRunner::Start() {
   if (running_) return false;
+  // Before the components start: some pause already then.
+  if (virtual_) SetPauseTimePassage([clock = virtual_, ns = stepNs_] { clock->Advance(ns); });
   root_.Prepare();
   root_.StepRate = 0;
   root_.StepCount = 0;
@@ -112,6 +114,7 @@ void SimulationRunner::TimerTick() {
 void SimulationRunner::Stop() {
   if (!running_) return;
   running_ = Running = false;
+  if (virtual_) SetPauseTimePassage({});
   if (RuntimeMode) return;
   if (root_.ShowLineStateOption) root_.ShowLineStates(false);
   root_.StopAll();

@@ -161,6 +161,7 @@ void TIOPort::Wait(int32_t ms) {
     const double elapsed = static_cast<double>(clock.PerformanceCounter() - start) / static_cast<double>(freq) * 1000.0;
     if (elapsed >= limit || !Running) break;
     if (ms > 0 && OnIdle) OnIdle();
+    LetPauseTimePass();
   }
   Busy = false;
 }

@@ -7,6 +7,7 @@
 
 #include "core/clock_service.h"
 #include "core/registry.h"
+#include "core/runner.h"
 #include "hardware/bt_hardware.h"
 #include "hardware/dialogs.h"
 #include "hardware/hardware_ini.h"
@@ -269,6 +270,35 @@ TEST(HardwareComponent, PortWaitKeepsTheCircuitSteppingOneLevelDeep) {
     EXPECT_EQ(device->deepest, 2);
     EXPECT_EQ(device->active, 0);
     f.Stop();
+  }
+  SetClock(nullptr);
+}
+
+// On virtual time a pause lasts the steps its time takes: each pass of the
+// wait moves the run's clock (a run with --step-time used to hang in the
+// first pause). The pause nested in a background step ends as well.
+TEST(HardwareComponent, PauseEndsOnVirtualTime) {
+  VirtualClock clock(LocalTime{});
+  SetClock(&clock);
+  {
+    CircuitFixture f;
+    auto* hw = f.AddAs<TBTHardware>("TBTRelaisSeriell");
+    auto owned = std::make_unique<PausingDevice>();
+    PausingDevice* device = owned.get();
+    hw->SetInterface(std::move(owned));
+    SimulationRunner runner(f.Root());
+    runner.UseVirtualTime(&clock, 100'000);  // 0.1 ms per step
+    ASSERT_TRUE(runner.Start());
+    const int64_t before = clock.PerformanceCounter();
+    EXPECT_EQ(runner.Loop(2), 2u);
+    EXPECT_EQ(device->deepest, 2);
+    EXPECT_EQ(device->active, 0);
+    // Three ports pausing 3 ms each, twice: at least 18 ms went by.
+    EXPECT_GE(clock.PerformanceCounter() - before, 18'000'000);
+    runner.Stop();
+    const int64_t stopped = clock.PerformanceCounter();
+    LetPauseTimePass();  // no passage after the run
+    EXPECT_EQ(clock.PerformanceCounter(), stopped);
   }
   SetClock(nullptr);
 }
