@@ -82,7 +82,7 @@ struct DialogField {
   // Button: changes values of the model (a preset); consecutive buttons of
   // a group share one row.
   std::function<void()> Action;
-  // Button and File: enabled only while this answers true; asked again
+  // Buttons, files and edit fields: enabled only while this answers true; asked again
   // after every change the user makes.
   std::function<bool()> EnabledWhen;
   // Editing fields: runs after the user changed the field and the model

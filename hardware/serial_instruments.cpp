@@ -424,7 +424,7 @@ void TWetterDlg::Describe(DialogForm& form) {
   DialogField& address =
       form.Combo(group, {"Adresse:", "Address:"}, AddressIndex, {"1", "2", "3", "4", "5", "6", "7", "8"});
   address.OnChange = [this] { Choose(); };
-  address.Disabled = !AddressEnabled();
+  address.EnabledWhen = [this] { return AddressEnabled(); };
   form.Edit(group, "", IdText).Disabled = true;
 }
 

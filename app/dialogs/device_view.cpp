@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -35,6 +36,12 @@ class DeviceSettingsView : public FormDialog {
     if (model_.PinInfoVisible) AddPinEditor();
     if (auto* com = dynamic_cast<hw::TComDlg*>(&model_); com && com->SequenceButton) AddSequenceButton(*com);
     if (auto* relays = dynamic_cast<hw::TsRelDlg*>(&model_)) FollowCardCount(*relays);
+  }
+
+  // A choice in the form that rebuilds the device's ports (a sensor type,
+  // a line's direction) hands the pin editor fresh copies: show them.
+  void Followed() override {
+    if (ports_ && model_.PinEdit1.Port != ports_->currentRow()) FillPorts();
   }
 
   void Apply() override {
@@ -158,9 +165,13 @@ class DeviceSettingsView : public FormDialog {
   }
 
   void FillPorts() {
+    const QSignalBlocker quiet(ports_);  // the selection below is taken once
     ports_->clear();
     for (const std::string& n : model_.PinEdit1.PortNames()) ports_->addItem(FromModel(n));
-    if (ports_->count() > 0) ports_->setCurrentRow(0);
+    if (ports_->count() == 0) return;
+    ports_->setCurrentRow(0);
+    model_.PinEdit1.SelectPort(0);
+    FillPins();
   }
 
   // The texts typed so far go to the pin editor, which writes them into the

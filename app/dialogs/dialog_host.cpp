@@ -27,7 +27,7 @@ QtDialogHost::QtDialogHost(QWidget* parent) : parent_(parent) {
   Register("TMesswertRecorderDlg", MakeRecorderView);
   Register("TOpenDialog", MakeSoundChooserView);
   Register("TDLLDlg", MakeDllView);
-  for (const char* device : {"TCLabDlg", "TComDlg", "TsRelDlg"}) Register(device, MakeDeviceSettingsView);
+  for (const char* device : {"TCLabDlg", "TComDlg", "TsRelDlg", "TWetterDlg"}) Register(device, MakeDeviceSettingsView);
   Register("TByte_Dlg", MakeByteSequenceView);
   Register("THardware_Dlg", MakeHardwareOverviewView);
   Register("TOpenPictureDialog", MakePictureChooserView);

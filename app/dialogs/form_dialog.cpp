@@ -317,6 +317,7 @@ void FormDialog::AddField(size_t index, const DialogField& f) {
     bound_.push_back({&f, w, nullptr, 0, {}});
     if (f.Focus) focus_ = w;
     if (f.Disabled) w->setEnabled(false);
+    if (f.EnabledWhen) enablers_.emplace_back(&f, w);
   };
 
   switch (f.Type) {
@@ -513,6 +514,7 @@ void FormDialog::Follow() {
     if (b.Field->Type == DialogField::Kind::List) ShowList(*b.Field, static_cast<QTreeWidget*>(b.Widget));
   for (auto& [f, w] : enablers_) w->setEnabled(f->EnabledWhen());
   for (QWidget* preview : previews_) preview->update();
+  Followed();
 }
 
 void FormDialog::ShowList(const DialogField& f, QTreeWidget* list) {

@@ -35,6 +35,8 @@ class FormDialog : public DialogView {
  protected:
   // For views that add to the form.
   const DialogForm& Form() const { return form_; }
+  // After every change of a live form, once the form has followed it.
+  virtual void Followed() {}
   QDialogButtonBox* Buttons() const { return buttons_; }
   QVBoxLayout* Body() const { return body_; }
   // The grid of a group box (label, field and unit columns), or null.

@@ -128,6 +128,38 @@ TEST_F(HardwareDialogs, DeviceLineFollowsTheComNumber) {
   hw::ResetComDevicePaths();
 }
 
+// The weather receiver's sensor type rebuilds its pins while the dialog is
+// open: the pin editor shows the new ones at once, the address box and the
+// number follow, and Cancel brings the old sensor back.
+TEST_F(HardwareDialogs, WeatherSensorChoiceShowsItsPinsAtOnce) {
+  auto o = ClassRegistry::Instance().Create("TBTWetter");
+  auto& h = static_cast<hw::TBTHardware&>(*o);
+  const auto before = Saved(h);
+  WhenShown([](QDialog& d) {
+    QComboBox* types = nullptr;
+    for (auto* box : d.findChildren<QComboBox*>())
+      if (box->findText(QStringLiteral("Regensensor V1.1")) >= 0) types = box;
+    ASSERT_NE(types, nullptr);
+    Child<QPushButton>(d, "pinInfo")->click();
+    auto* pins = Child<QTableWidget>(d, "pins");
+    types->setCurrentIndex(types->findText(QStringLiteral("Regensensor V1.1")));
+    ASSERT_GE(pins->rowCount(), 1);
+    EXPECT_EQ(pins->item(0, 1)->text(), QString::fromUtf8("Zählerstand"));
+    bool idShown = false;
+    for (auto* edit : d.findChildren<QLineEdit*>()) idShown |= edit->text() == QStringLiteral("Sensor-ID: $20 hex");
+    EXPECT_TRUE(idShown);
+    types->setCurrentIndex(0);  // the remote control has no address
+    QComboBox* address = nullptr;
+    for (auto* box : d.findChildren<QComboBox*>())
+      if (box->count() == 8 && box->itemText(7) == QStringLiteral("8")) address = box;
+    ASSERT_NE(address, nullptr);
+    EXPECT_FALSE(address->isEnabled());
+    Child<QPushButton>(d, "cancel")->click();
+  });
+  h.EditProperties();
+  EXPECT_EQ(Saved(h), before);
+}
+
 // A device at a port address takes the hexadecimal field.
 TEST_F(HardwareDialogs, AddressFieldOfAPortDevice) {
   auto o = ClassRegistry::Instance().Create("TBTLPT");
