@@ -1,7 +1,6 @@
 // The devices whose exchange with the hardware is not built yet: port
-// I/O cards and registers, meters, other serial devices, the Kolter
-// modules, the modem-line converters and the devices behind vendor
-// drivers. Each has its ports, pins and stored settings, so that every
+// I/O cards and registers, the Kolter modules, the modem-line converters
+// and the devices behind vendor drivers. Each has its ports, pins and stored settings, so that every
 // project loads, runs (its outputs stay at 0) and is saved again as it
 // was read; at run time it talks to nothing.
 #pragma once

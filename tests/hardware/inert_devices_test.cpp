@@ -136,17 +136,6 @@ TEST(EveryDevice, SettingsFollowTheRecordInTheirStoredForm) {
   // A serial device: its COM number as one untagged byte.
   EXPECT_EQ(tail("TCompuLab", [](TIOInterface& d) { static_cast<TSerialInterface&>(d).SetComNumber(7); }, 1),
             std::vector<uint8_t>{7});
-  // The USB meter: vendor and product id, least significant byte first
-  // (while a placeholder serves it; the real class checks its own form).
-  if (InterfaceRegistry::Instance().IsPlaceholder("THID_DMM"))
-    EXPECT_EQ(tail("THID_DMM",
-                   [](TIOInterface& d) {
-                     auto& i = static_cast<TInertInterface&>(d);
-                     i.After[0].Value = 0x0925;
-                     i.After[1].Value = 0x1234;
-                   },
-                   4),
-              (std::vector<uint8_t>{0x25, 0x09, 0x34, 0x12}));
   // A serial meter's model type and COM number as tagged integers, the
   // same bytes a written integer gives.
   TWriter expect;
