@@ -455,7 +455,10 @@ void TP500InPort::MachEsJetzt() {
     Reading += static_cast<char>(b);
     return;
   }
-  Pins[0].Value = ClampToPin(Pins[0], ParseNumber(Reading));
+  // The temperature as read: the pin's stored range (0 to 5 by default)
+  // would cut every room temperature. What no value can hold reads 0.
+  const Value v = ParseNumber(Reading);
+  Pins[0].Value = std::isfinite(v) && std::fabs(v) <= 1e99L ? v : 0;
   Pins[0].Timestamp = Now();
   Reading.clear();
 }

@@ -351,8 +351,6 @@ TEST(Thermometer, AsksEverySecondAndReadsLines) {
   Rig<TP500> rig("TP500");
   EXPECT_TRUE(rig.fake.World->Rts);
   EXPECT_FALSE(rig.fake.World->Dtr);
-  rig.device->Ports.front()->Pins[0].RangeMin = -50;
-  rig.device->Ports.front()->Pins[0].RangeMax = 300;
   clock.AdvanceSeconds(0.999);
   Timers().Poll();
   EXPECT_EQ(rig.Sent(), "");
@@ -364,7 +362,10 @@ TEST(Thermometer, AsksEverySecondAndReadsLines) {
   struct Case {
     std::string text;
     Value value;
-  } cases[] = {{"+023.4 C\r\n", 23.4L}, {"-5,5\n", -5.5L}, {"9999\n", 300}, {std::string(600, 'x') + "7\n", 7}};
+  } cases[] = {{"+023.4 C\r\n", 23.4L},  // beyond the pin's default range 0 to 5: as read
+               {"-5,5\n", -5.5L},
+               {"1e5000\n", 0},
+               {std::string(600, 'x') + "7\n", 7}};
   for (const Case& c : cases) {
     rig.Feed(c.text);
     rig.Cycles(static_cast<int>(c.text.size()));
