@@ -85,6 +85,8 @@ struct DialogField {
   // Buttons, files and edit fields: enabled only while this answers true; asked again
   // after every change the user makes.
   std::function<bool()> EnabledWhen;
+  // Radio: the label and the choices side by side in one row.
+  bool InRow = false;
   // Editing fields: runs after the user changed the field and the model
   // took the form's values (e.g. to change the chosen line of a list); the
   // view then shows the model's values again.

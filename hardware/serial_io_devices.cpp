@@ -542,8 +542,9 @@ void TM232Dlg::Describe(DialogForm& form) {
   const Text2 group("I/O-Pins", "I/O-Pins");
   for (int n = 0; n < 8; ++n) {
     const std::string line = "Digital I/O " + std::to_string(n) + " ";
-    form.Note(group, {Texts.Keep(line + "als"), Texts.Keep(line + "as")});
     DialogField& f = form.Radio(group, Input[static_cast<std::size_t>(n)], {"Eingang", "  input"}, {"Ausgang", "output"});
+    f.Label = {Texts.Keep(line + "als"), Texts.Keep(line + "as")};
+    f.InRow = true;
     f.OnChange = [this, n] { Click(Input[static_cast<std::size_t>(n)] ? 2 * n + 1 : 2 * n + 2); };
   }
 }

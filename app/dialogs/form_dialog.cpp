@@ -373,15 +373,32 @@ void FormDialog::AddField(size_t index, const DialogField& f) {
       auto* group = new QButtonGroup(this);
       const int chosen = ChosenIndex(f);
       QWidget* first = nullptr;
+      // In a row: the label, then the choices side by side.
+      QHBoxLayout* line = nullptr;
+      if (f.InRow) {
+        auto* box = new QWidget(this);
+        line = new QHBoxLayout(box);
+        line->setContentsMargins(0, 0, 0, 0);
+        int column = 0;
+        if (!f.Label.Empty()) {
+          s.Grid->addWidget(new QLabel(UiText(f.Label), this), row, 0);
+          column = 1;
+        }
+        s.Grid->addWidget(box, row, column, 1, 3 - column);
+      }
       for (size_t k = 0; k < f.Choices.size(); ++k) {
         auto* radio = new QRadioButton(UiText(f.Choices[k]), this);
         radio->setObjectName(name + QStringLiteral(".%1").arg(k));
         radio->setChecked(static_cast<int>(k) == chosen);
         radio->setEnabled(!f.Disabled);
         group->addButton(radio, static_cast<int>(k));
-        s.Grid->addWidget(radio, k == 0 ? row : s.Rows++, 0, 1, 3);
+        if (line)
+          line->addWidget(radio);
+        else
+          s.Grid->addWidget(radio, k == 0 ? row : s.Rows++, 0, 1, 3);
         if (!first) first = radio;
       }
+      if (line) line->addStretch(1);
       bound_.push_back({&f, first, group, 0, {}});
       if (f.Focus) focus_ = first;
       connect(group, &QButtonGroup::idToggled, this, [this, &f](int, bool on) {

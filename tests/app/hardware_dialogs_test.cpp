@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -158,6 +159,31 @@ TEST_F(HardwareDialogs, WeatherSensorChoiceShowsItsPinsAtOnce) {
   });
   h.EditProperties();
   EXPECT_EQ(Saved(h), before);
+}
+
+// A line turned into an output moves its pin at once: the pin editor shows
+// it among the outputs while the dialog is open.
+TEST_F(HardwareDialogs, M232LineDirectionMovesThePinAtOnce) {
+  auto o = ClassRegistry::Instance().Create("TBTM232");
+  auto& h = static_cast<hw::TBTHardware&>(*o);
+  WhenShown([](QDialog& d) {
+    Child<QPushButton>(d, "pinInfo")->click();
+    auto* pins = Child<QTableWidget>(d, "pins");
+    auto* ports = Child<QListWidget>(d, "ports");
+    EXPECT_EQ(ports->currentRow(), 0);  // the outputs: none yet
+    EXPECT_EQ(pins->rowCount(), 0);
+    QRadioButton* output = nullptr;
+    for (auto* r : d.findChildren<QRadioButton*>())
+      if (!output && r->text() == QStringLiteral("Ausgang")) output = r;
+    ASSERT_NE(output, nullptr);
+    output->click();
+    EXPECT_EQ(ports->currentRow(), 0);
+    ASSERT_EQ(pins->rowCount(), 1);
+    EXPECT_EQ(pins->item(0, 1)->text(), QStringLiteral("Digital I/O 0"));
+    Child<QPushButton>(d, "ok")->click();
+  });
+  h.EditProperties();
+  EXPECT_EQ(h.InputCount, 1);
 }
 
 // A device at a port address takes the hexadecimal field.
